@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# whole-runs.sh BUILD: the real installer.exe, uninstaller.exe and launcher.exe of a Windows build,
+# each run under Wine on the X display in DISPLAY and driven as a person would, with clicks
+# on the documented places of their windows. Every window is photographed into
+# BUILD/screenshots/. Exit status 0 when every check held; each failed check is printed.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+bin=$build/bin
+wine32=$build/tests/wine
+shots=$build/screenshots
+runs=$build/whole-runs
+rm -rf "$runs" "$shots"
+mkdir -p "$runs/home" "$shots"
+# A prefix and a home of their own, made anew: Wine's shell folders start empty every time.
+# winemenubuilder off: it would turn the shortcuts into .desktop files of the host.
+export HOME=$runs/home WINEPREFIX=$runs/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset XDG_DESKTOP_DIR XDG_CONFIG_HOME XDG_DATA_HOME
+wineboot --init >/dev/null 2>&1
+wineserver --wait
+
+failures=0
+check() { # check DESCRIPTION COMMAND...: one line per check
+    if "${@:2}"; then echo "  ok    $1"; else echo "  FAIL  $1"; failures=$((failures + 1)); fi
+}
+unix() { winepath -u "$1" 2>/dev/null; }
+windows_var() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+
+# The window named NAME (and of size WxH, if given) once it is shown; sets X Y WIDTH HEIGHT.
+wait_window() {
+    local name=$1 size=${2:-} id
+    for _ in $(seq 1 300); do
+        for id in $(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$id")"
+            if [ -z "$size" ] || [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
+                WINDOW=$id
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
+}
+shoot() { sleep 0.5; import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png"; }
+click() { # at a point of the current window, at a person's pace
+    xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.3 mousedown 1 sleep 0.1 mouseup 1 sleep 0.3
+}
+eventually() { # eventually COMMAND...: holds within 20 seconds (what a started program does)
+    for _ in $(seq 1 100); do "$@" && return 0; sleep 0.2; done
+    return 1
+}
+finished() { # finished PID SECONDS: the process ended within that time
+    for _ in $(seq 1 $(($2 * 5))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done
+    return 1
+}
+
+shortcut="Zelvane儿童电脑操作系统2.0.lnk"
+desktop=$(unix "$(windows_var USERPROFILE)\\Desktop")
+startup=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Startup")
+programs=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
+product_win="$(windows_var ProgramFiles)\\Zelvane2.0"
+product=$(unix "$product_win")
+
+echo "installer.exe"
+# TMP with a blank and Chinese characters in it, as the installer's processes see it.
+tmp_win="$(windows_var USERPROFILE)\\安装 临时"
+wine reg add 'HKCU\Environment' /v TMP /d "$tmp_win" /f >/dev/null 2>&1
+wineserver --wait
+tmp=$(unix "$tmp_win")
+mkdir -p "$tmp" "$runs/splash"
+cp "$wine32/setup.exe" "$wine32/recorder.exe" "$bin/uninstaller.exe" "$tmp/"
+cp "$wine32/sleeper.exe" "$runs/splash/loding.exe"
+wine "$runs/splash/loding.exe" &
+splash=$!
+sleep 2
+# Wine's process log shows every command line the installer starts.
+WINEDEBUG=+process wine "$bin/installer.exe" 2>"$runs/installer-processes.log" &
+installer=$!
+check "the running loding.exe is ended at start" finished "$splash" 20
+if wait_window MainWindow 560x424; then
+    shoot installer-welcome
+    click 458 305 # 下一步
+    check "the progress page shows" wait_window MainWindow 579x454
+    sleep 4 # a slide or two
+    shoot installer-progress
+    check "setup.exe is started from %TMP% (blank, Chinese)" eventually grep -q 'laid out' "$tmp/setup-ran.txt"
+    check "the finish page shows after the progress page" wait_window MainWindow 539x437
+    shoot installer-finish
+    click 47 258 # the box of 设置开机启动, to clear it
+    sleep 0.5
+    shoot installer-finish-cleared
+    click 75 310 # 完成
+    wait "$installer"
+    check "installer.exe ends with status 0" test $? -eq 0
+    # Wine 8's cmd opens no .lnk file ("Can't recognize ... as an internal or external command";
+    # Windows' cmd hands it to the shell): what is checked is the command line started, from
+    # Wine's process log, where the shortcut's Chinese name stands as \\uXXXX escapes.
+    desktop_command='app L"C:\\windows\\system32\\cmd.exe" cmdline L"cmd /C \"C:\\users\\root\\Desktop\\Zelvane\513f\7ae5\7535\8111\64cd\4f5c\7cfb\7edf2.0.lnk\""'
+    check "cmd /C \"<Desktop>\\<shortcut>\" is started from the system folder" grep -qF "$desktop_command" "$runs/installer-processes.log"
+    check "the Startup shortcut is deleted" eventually test ! -e "$startup/$shortcut"
+    check "the Desktop shortcut stays" test -e "$desktop/$shortcut"
+else
+    check "the welcome window shows" false
+    kill "$installer" 2>/dev/null
+fi
+
+echo "uninstaller.exe"
+# No junction here: Wine 8 makes none (mklink /J and FSCTL_SET_REPARSE_POINT are not supported),
+# and a host link inside the prefix is a plain folder to Windows programs.
+# Started from its own folder, with the current folder there, as Explorer does.
+(cd "$product" && wine uninstaller.exe) &
+uninstaller=$!
+if wait_window MainWindow 570x462; then
+    shoot uninstaller-main
+    click 436 290 # 立即卸载
+    sleep 0.3
+    shoot uninstaller-running
+    check "the completion page shows" wait_window MainWindow 516x424
+    shoot uninstaller-done
+    click 454 36 # close
+    wait "$uninstaller"
+    check "uninstaller.exe ends with status 0" test $? -eq 0
+    remaining=$(cd "$product" && find . -mindepth 1 | sort | tr '\n' ' ')
+    check "the product folder keeps only the hidden file, its folder and the running uninstaller.exe ($remaining)" \
+        test "$remaining" = "./lessons ./lessons/.settings ./uninstaller.exe "
+    check "the Desktop shortcut is gone" test ! -e "$desktop/$shortcut"
+    check "the Start-menu group is gone" test ! -e "$programs/Zelvane2.0"
+else
+    check "the uninstaller's window shows" false
+    kill "$uninstaller" 2>/dev/null
+fi
+
+echo "launcher.exe"
+updates=$runs/updates
+run_launcher() { # run_launcher VARIANT: a launcher folder with that library (or none)
+    rm -rf "$updates" && mkdir -p "$updates"
+    cp "$bin/launcher.exe" "$build/tests/libs/updateSelf.exe" "$updates/"
+    [ -n "$1" ] && cp "$build/tests/libs/$1/orvixupdate.dll" "$updates/"
+    touch "$updates/Zelvane 2.1 更新.zup"
+}
+run_launcher sample
+wine "$updates/launcher.exe" --quiet
+check "launcher.exe ends with status 0" test $? -eq 0
+check "updateSelf.exe is started with the library's path" \
+    eventually grep -qsx "updateSelf.exe Z:$updates/Zelvane 2.1 更新.zup" "$updates/updateSelf.log"
+run_launcher slow
+wine "$updates/launcher.exe" &
+first=$!
+sleep 1.5
+started=$(date +%s%N)
+wine "$updates/launcher.exe"
+check "a second copy ends at once with status 0" test $? -eq 0 -a $(($(date +%s%N) - started)) -lt 1500000000
+wait "$first"
+check "the library was called once" test "$(grep -c called "$updates/orvixupdate.log")" -eq 1
+for row in "noexport|Warning!|launcher-warning" "|Error|launcher-error"; do
+    IFS='|' read -r variant title picture <<<"$row"
+    run_launcher "$variant"
+    wine "$updates/launcher.exe" &
+    box=$!
+    if wait_window "$title"; then
+        shoot "$picture"
+        xdotool key --window "$WINDOW" Return 2>/dev/null
+        check "the \"$title\" box is answered and the launcher ends" finished "$box" 10
+    else
+        check "the \"$title\" box shows" false
+        kill "$box" 2>/dev/null
+    fi
+done
+
+wineserver --kill 2>/dev/null
+echo "screenshots in $shots"
+[ "$failures" -eq 0 ] && echo "whole runs: all checks held" || echo "whole runs: $failures checks failed"
+[ "$failures" -eq 0 ]
