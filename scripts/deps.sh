@@ -8,21 +8,23 @@
 #   bench    scripts/bench.sh: an X display of its own (Xvfb)
 #   windows  scripts/windows.sh: Qt for Windows built from Debian's source (dpkg-dev, MinGW-w64),
 #            the suites under Wine, and the whole runs, clicked with xdotool and photographed
-#            with ImageMagick on Xvfb
+#            with ImageMagick on Xvfb, and the signed release's tests (a timestamp server on socat)
+#   release  scripts/release.sh: osslsigncode signs, verifies and strips Authenticode signatures
 set -euo pipefail
 
 declare -A part=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk"
     [test]="clang-format procps g++-mingw-w64-x86-64 wine wine64"
     [bench]="xvfb xauth"
-    [windows]="dpkg-dev g++-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick"
+    [windows]="dpkg-dev g++-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick osslsigncode openssl socat"
+    [release]="osslsigncode openssl"
 )
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(build test bench windows)
+[ ${#parts[@]} -gt 0 ] || parts=(build test bench windows release)
 
 packages=()
 for name in "${parts[@]}"; do
-    [ -n "${part[$name]:-}" ] || { echo "deps.sh: no part named $name (build test bench windows)" >&2; exit 2; }
+    [ -n "${part[$name]:-}" ] || { echo "deps.sh: no part named $name (build test bench windows release)" >&2; exit 2; }
     read -ra words <<<"${part[$name]}"
     packages+=("${words[@]}")
 done

@@ -24,6 +24,9 @@ windows_build() {
         options+=(-DZELVANE_BUILD_TESTS=OFF)
         for t in ${programs//;/ }; do targets+=(--target "$t"); done
         [ "$programs" = launcher ] && targets+=(--target launcher_folder)
+    else
+        # A folder configured for programs only (scripts/release.sh) keeps that in its cache.
+        options+=(-DZELVANE_BUILD_TESTS=ON)
     fi
     # A folder configured with another kit (an older revision) would keep using it.
     if [ "$(cat "$folder/zelvane-kit" 2>/dev/null)" != "$kit" ]; then
@@ -52,3 +55,5 @@ ctest --test-dir "$build/shared" -L windows --output-on-failure --parallel 2
 . scripts/display.sh
 tests/wine/whole-runs.sh "$build"
 scripts/reproducible.sh
+# A release, signed with a throwaway publisher's certificate, and verified against this build.
+tests/release/signed-release.sh "$build"

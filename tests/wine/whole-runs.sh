@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# whole-runs.sh BUILD: the real installer.exe and uninstaller.exe (BUILD/bin) and the launcher's
-# folder (BUILD/launcher, its samples in BUILD/shared) of a Windows build, each run under Wine on
-# the X display in DISPLAY and driven as a person would, with clicks on the documented places of
-# their windows. Every window is photographed into
-# BUILD/screenshots/. Exit status 0 when every check held; each failed check is printed.
+# whole-runs.sh BUILD [RELEASE]: the real installer.exe and uninstaller.exe (BUILD/bin) and the
+# launcher's folder (BUILD/launcher, its samples in BUILD/shared) of a Windows build, each run
+# under Wine on the X display in DISPLAY and driven as a person would, with clicks on the
+# documented places of their windows. Every window is photographed into BUILD/screenshots/.
+# With RELEASE (a folder scripts/release.sh made) its programs run instead, and only as far as
+# showing that they still start: both windows, and the launcher's whole run
+# (BUILD/screenshots/release/). Exit status 0 when every check held; each failed check is printed.
 set -uo pipefail
 build=$(cd "$1" && pwd)
-bin=$build/bin
+release=${2:+$(cd "$2" && pwd)}
+bin=${release:-$build/bin}
+launcher_folder=${release:-$build}/launcher
 samples=$build/shared/tests/libs
 wine32=$build/tests/wine
-shots=$build/screenshots
-runs=$build/whole-runs
+shots=$build/screenshots${release:+/release}
+runs=$build/whole-runs${release:+-release}
 rm -rf "$runs" "$shots"
 mkdir -p "$runs/home" "$shots"
 # A prefix and a home of their own, made anew: Wine's shell folders start empty every time.
@@ -65,6 +69,82 @@ startup=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs
 programs=$(unix "$(windows_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
 product_win="$(windows_var ProgramFiles)\\Zelvane2.0"
 product=$(unix "$product_win")
+
+if [ -n "$release" ]; then
+    echo "installer.exe and uninstaller.exe of $release"
+    # A copy of the uninstaller, in a folder of its own: its Start is never pressed here.
+    mkdir -p "$runs/uninstaller" && cp "$bin/uninstaller.exe" "$runs/uninstaller/"
+    for row in "$bin/installer.exe|MainWindow|560x424|installer-welcome" \
+        "$runs/uninstaller/uninstaller.exe|MainWindow|570x462|uninstaller-main"; do
+        IFS='|' read -r program name size picture <<<"$row"
+        wine "$program" &
+        check "${program##*/} shows its window" wait_window "$name" "$size" && shoot "$picture"
+        kill $! 2>/dev/null
+        wineserver --kill 2>/dev/null
+        wineserver --wait
+    done
+fi
+
+echo "launcher.exe"
+updates=$runs/updates
+run_launcher() { # run_launcher VARIANT: the launcher's folder with that library (or none)
+    rm -rf "$updates" && mkdir -p "$updates"
+    cp -r "$launcher_folder/." "$updates/"
+    cp "$samples/updateSelf.exe" "$updates/"
+    [ -n "$1" ] && cp "$samples/$1/orvixupdate.dll" "$updates/"
+    touch "$updates/Zelvane 2.1 更新.zup"
+}
+run_launcher sample
+wine "$updates/launcher.exe" --quiet
+check "launcher.exe ends with status 0" test $? -eq 0
+check "updateSelf.exe is started with the library's path" \
+    eventually grep -qsx "updateSelf.exe Z:$updates/Zelvane 2.1 更新.zup" "$updates/updateSelf.log"
+run_launcher slow
+wine "$updates/launcher.exe" &
+first=$!
+sleep 1.5
+started=$(date +%s%N)
+wine "$updates/launcher.exe"
+check "a second copy ends at once with status 0" test $? -eq 0 -a $(($(date +%s%N) - started)) -lt 1500000000
+wait "$first"
+check "the library was called once" test "$(grep -c called "$updates/orvixupdate.log")" -eq 1
+for row in "noexport|Warning!|launcher-warning" "|Error|launcher-error"; do
+    IFS='|' read -r variant title picture <<<"$row"
+    run_launcher "$variant"
+    wine "$updates/launcher.exe" &
+    box=$!
+    if wait_window "$title"; then
+        shoot "$picture"
+        xdotool key --window "$WINDOW" Return 2>/dev/null
+        check "the \"$title\" box is answered and the launcher ends" finished "$box" 10
+    else
+        check "the \"$title\" box shows" false
+        kill "$box" 2>/dev/null
+    fi
+done
+
+# The library makes the application object and closes boxes with its timer: that works only
+# when the launcher and the library share one QtCore.
+run_launcher ownapp
+rm "$updates/updateSelf.exe"
+wine "$updates/launcher.exe" &
+box=$!
+if finished "$box" 15; then
+    wait "$box"
+    check "the library's timer closed the launcher's box; status 1 (no self-updater)" test $? -eq 1
+else
+    check "the library's timer closes the launcher's box" false
+    kill "$box" 2>/dev/null
+fi
+check "the library found no application object of the launcher's" grep -qs '^called app=no' "$updates/orvixupdate.log"
+
+finish() {
+    wineserver --kill 2>/dev/null
+    echo "screenshots in $shots"
+    [ "$failures" -eq 0 ] && echo "whole runs: all checks held" || echo "whole runs: $failures checks failed"
+    exit $((failures > 0))
+}
+[ -z "$release" ] || finish
 
 echo "installer.exe"
 # TMP with a blank and Chinese characters in it, as the installer's processes see it.
@@ -196,59 +276,6 @@ ln -s "$profile_unix" "$runs/profile-alias"
 protected_run "the profile through a link" "$runs/profile-alias"
 rm "$runs/profile-alias"
 
-echo "launcher.exe"
-updates=$runs/updates
-run_launcher() { # run_launcher VARIANT: the launcher's folder with that library (or none)
-    rm -rf "$updates" && mkdir -p "$updates"
-    cp -r "$build/launcher/." "$updates/"
-    cp "$samples/updateSelf.exe" "$updates/"
-    [ -n "$1" ] && cp "$samples/$1/orvixupdate.dll" "$updates/"
-    touch "$updates/Zelvane 2.1 更新.zup"
-}
-run_launcher sample
-wine "$updates/launcher.exe" --quiet
-check "launcher.exe ends with status 0" test $? -eq 0
-check "updateSelf.exe is started with the library's path" \
-    eventually grep -qsx "updateSelf.exe Z:$updates/Zelvane 2.1 更新.zup" "$updates/updateSelf.log"
-run_launcher slow
-wine "$updates/launcher.exe" &
-first=$!
-sleep 1.5
-started=$(date +%s%N)
-wine "$updates/launcher.exe"
-check "a second copy ends at once with status 0" test $? -eq 0 -a $(($(date +%s%N) - started)) -lt 1500000000
-wait "$first"
-check "the library was called once" test "$(grep -c called "$updates/orvixupdate.log")" -eq 1
-for row in "noexport|Warning!|launcher-warning" "|Error|launcher-error"; do
-    IFS='|' read -r variant title picture <<<"$row"
-    run_launcher "$variant"
-    wine "$updates/launcher.exe" &
-    box=$!
-    if wait_window "$title"; then
-        shoot "$picture"
-        xdotool key --window "$WINDOW" Return 2>/dev/null
-        check "the \"$title\" box is answered and the launcher ends" finished "$box" 10
-    else
-        check "the \"$title\" box shows" false
-        kill "$box" 2>/dev/null
-    fi
-done
-
-# The library makes the application object and closes boxes with its timer: that works only
-# when the launcher and the library share one QtCore.
-run_launcher ownapp
-rm "$updates/updateSelf.exe"
-wine "$updates/launcher.exe" &
-box=$!
-if finished "$box" 15; then
-    wait "$box"
-    check "the library's timer closed the launcher's box; status 1 (no self-updater)" test $? -eq 1
-else
-    check "the library's timer closes the launcher's box" false
-    kill "$box" 2>/dev/null
-fi
-check "the library found no application object of the launcher's" grep -qs '^called app=no' "$updates/orvixupdate.log"
-
 # A look-alike image plugin planted beside each static program, and beside a plain program on
 # the shared Qt for comparison: a static Qt loads no plugin file at all.
 echo "planted plugins"
@@ -273,7 +300,4 @@ planted_run uninstaller.exe no "$bin/uninstaller.exe"
 planted_run plainviewer.exe yes "$build/shared/tests/plainviewer.exe" "$build/shared/tests/"*.dll \
     "$build/shared/tests/platforms"
 
-wineserver --kill 2>/dev/null
-echo "screenshots in $shots"
-[ "$failures" -eq 0 ] && echo "whole runs: all checks held" || echo "whole runs: $failures checks failed"
-[ "$failures" -eq 0 ]
+finish

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# signed-release.sh BUILD: scripts/release.sh with a publisher, a root and a timestamp authority
+# made here and thrown away (the publisher's certificate under an intermediate, the timestamps
+# served over HTTP on 127.0.0.1), and a stranger's root that proves nothing. Checks the signed
+# and the unsigned release, what verify finds in a fresh and in a tampered one, that a failed
+# signing leaves no finished-looking release, and that the signed programs still run under Wine
+# (tests/wine/whole-runs.sh on BUILD, the Windows build). Needs an X display in DISPLAY.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+passed=0 failed=0
+check() { # check DESCRIPTION COMMAND...
+    if "${@:2}"; then
+        echo "  ok    $1" && passed=$((passed + 1))
+    else
+        echo "  FAIL  $1" && failed=$((failed + 1))
+    fi
+}
+not() { ! "$@"; }
+has() { grep -qE -- "$2" "$1"; }
+started=$(date +%s)
+
+# authority FOLDER NAME: a root certificate authority, key and certificate in FOLDER/NAME.*
+authority() {
+    openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=$2 (throwaway)" \
+        -addext "basicConstraints=critical,CA:true" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+        -keyout "$1/$2.key" -out "$1/$2.crt" 2>/dev/null
+}
+# issue FOLDER NAME BY EXTENSIONS: NAME's key and certificate, issued by the authority BY
+issue() {
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=$2 (throwaway)" -keyout "$1/$2.key" -out "$1/$2.csr" 2>/dev/null
+    printf '%b' "$4" >"$1/$2.ext"
+    openssl x509 -req -in "$1/$2.csr" -CA "$1/$3.crt" -CAkey "$1/$3.key" -set_serial "0x$(openssl rand -hex 8)" \
+        -days 30 -extfile "$1/$2.ext" -out "$1/$2.crt" 2>/dev/null
+}
+pki=$work/pki
+mkdir -p "$pki"
+authority "$pki" root
+authority "$pki" stranger
+issue "$pki" intermediate root 'basicConstraints=critical,CA:true,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n'
+issue "$pki" publisher intermediate 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n'
+issue "$pki" tsa root 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n'
+password='a pass phrase; with $HOME, "quotes" and a * in it'
+printf '%s\n' "$password" >"$pki/password"
+chmod 600 "$pki/password"
+openssl pkcs12 -export -inkey "$pki/publisher.key" -in "$pki/publisher.crt" -certfile "$pki/intermediate.crt" \
+    -passout "file:$pki/password" -out "$pki/publisher.p12"
+cat "$pki/tsa.crt" "$pki/root.crt" >"$pki/chain.pem"
+echo 01 >"$pki/tsaserial"
+cat >"$pki/tsa.cnf" <<'EOF'
+[ tsa ]
+default_tsa = throwaway
+[ throwaway ]
+serial = ./tsaserial
+crypto_device = builtin
+signer_digest = sha256
+default_policy = 1.3.6.1.4.1.55555.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ess_cert_id_alg = sha256
+EOF
+
+# The timestamp server, on a free port of 127.0.0.1.
+for _ in $(seq 1 20); do
+    port=$((20000 + RANDOM % 20000))
+    TSA_FOLDER=$pki socat "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" "EXEC:$root/tests/release/timestamp-responder.sh" \
+        2>/dev/null &
+    server=$!
+    sleep 0.3
+    kill -0 "$server" 2>/dev/null && break
+done
+
+# osslsigncode behind a recorder of its command lines.
+mkdir -p "$work/path"
+cat >"$work/path/osslsigncode" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/command-lines"
+exec "$(command -v osslsigncode)" "\$@"
+EOF
+chmod +x "$work/path/osslsigncode"
+
+# release NAME [VARIABLE=VALUE...]: scripts/release.sh into $work/NAME, its output in NAME.log
+release() {
+    env ZELVANE_DIST="$work/$1" "${@:2}" PATH="$work/path:$PATH" "$root/scripts/release.sh" >"$work/$1.log" 2>&1
+}
+verify() { # verify NAME FOLDER
+    "$root/scripts/release.sh" verify "$2" >"$work/$1.log" 2>/dev/null
+}
+signing=(ZELVANE_SIGN_PKCS12="$pki/publisher.p12" ZELVANE_SIGN_PASSWORD_FILE="$pki/password"
+    ZELVANE_TIMESTAMP_URL="http://127.0.0.1:$port/" ZELVANE_SIGN_CAFILE="$pki/root.crt")
+programs() { (cd "$1" && find . -type f \( -name '*.exe' -o -name '*.dll' \) | sed 's|^\./||' | sort); }
+signature_holds() { # signature_holds FILE ROOT
+    osslsigncode verify -in "$1" -CAfile "$2" -TSA-CAfile "$2" >"$work/signature.log" 2>&1 &&
+        has "$work/signature.log" '^Timestamp Server Signature verification: ok' &&
+        has "$work/signature.log" '^Signature verification: ok'
+}
+all_verify() { # all_verify FOLDER ROOT: every program and library's signature and timestamp hold
+    local file
+    for file in $(programs "$1"); do signature_holds "$1/$file" "$2" || return 1; done
+}
+none_verify() { # none_verify FOLDER ROOT
+    local file
+    for file in $(programs "$1"); do not signature_holds "$1/$file" "$2" || return 1; done
+}
+sums_hold() { (cd "$1" && sha256sum --check --strict --quiet SHA256SUMS); }
+
+echo "unsigned release"
+release unsigned
+check "it is made, with status 0" test $? -eq 0
+unsigned=$work/unsigned/zelvane-2.0-windows
+check "installer.exe, uninstaller.exe, launcher/launcher.exe and SHA256SUMS are in $unsigned" \
+    test -f "$unsigned/installer.exe" -a -f "$unsigned/uninstaller.exe" -a -f "$unsigned/launcher/launcher.exe" -a -f "$unsigned/SHA256SUMS"
+check "its last line says it is unsigned" has <(tail -1 "$work/unsigned.log") 'UNSIGNED'
+check "SHA256SUMS lists every other file" \
+    test "$(wc -l <"$unsigned/SHA256SUMS")" -eq $(($(find "$unsigned" -type f | wc -l) - 1))
+check "  and each matches it" sums_hold "$unsigned"
+check "nothing is left beside it" test "$(ls -A "$work/unsigned")" = zelvane-2.0-windows
+verify verify-unsigned "$unsigned"
+check "verify finds the fresh unsigned release the same, with status 0" test $? -eq 0
+check "  one line a file, every one same" \
+    test "$(grep -c '^same ' "$work/verify-unsigned.log")" -eq "$(find "$unsigned" -type f | wc -l)"
+
+echo "signed release (intermediate, timestamp server on 127.0.0.1:$port)"
+release signed "${signing[@]}"
+check "it is made, with status 0" test $? -eq 0 || tail -20 "$work/signed.log"
+signed=$work/signed/zelvane-2.0-windows
+count=$(programs "$signed" | wc -l)
+check "its last line says $count files were signed and timestamped" has <(tail -1 "$work/signed.log") "$count programs and libraries signed \(SHA-256, timestamped\)"
+check "every .exe and .dll's signature and timestamp verify against the throwaway root" all_verify "$signed" "$pki/root.crt"
+check "  and none against a stranger's root" none_verify "$signed" "$pki/stranger.crt"
+signature_holds "$signed/installer.exe" "$pki/root.crt"
+check "installer.exe's signature: SHA-256, named \"Zelvane 2.0 installer\"" \
+    has "$work/signature.log" '^\s*Text description: Zelvane 2.0 installer$'
+check "  its timestamp is from the throwaway authority" has "$work/signature.log" 'tsa \(throwaway\)'
+check "SHA256SUMS is of the signed files" sums_hold "$signed"
+check "the password is on no osslsigncode command line" not grep -qF "$password" "$work/command-lines"
+check "  nor in the output" not grep -qF "$password" "$work/signed.log"
+check "  nor in the release" not grep -rqF "$password" "$signed"
+check "  and osslsigncode read it from its file" grep -qF -- "-readpass $pki/password" "$work/command-lines"
+verify verify-signed "$signed"
+check "verify finds the fresh signed release the same, with status 0" test $? -eq 0
+check "  every program and library as signed" test "$(grep -c '^same .* (signed)$' "$work/verify-signed.log")" -eq "$count"
+
+echo "tampered copies"
+tampered=$work/tampered
+cp -r "$signed" "$tampered"
+# One byte of the installer's code, and a library gone, one added, one a link to the built file.
+printf '\x90' | dd of="$tampered/installer.exe" bs=1 seek=4096 conv=notrunc status=none
+rm "$tampered/launcher/libgcc_s_seh-1.dll"
+cp "$tampered/launcher/Qt6Gui.dll" "$tampered/launcher/extra.dll"
+ln -sf "$build/bin/uninstaller.exe" "$tampered/uninstaller.exe"
+check "the changed installer.exe's signature no longer verifies" not signature_holds "$tampered/installer.exe" "$pki/root.crt"
+verify verify-tampered "$tampered"
+check "verify ends with status 1" test $? -eq 1
+check "  naming installer.exe as changed from byte 4097" has "$work/verify-tampered.log" '^DIFF +installer\.exe \(signed\): the first difference at byte 4097$'
+check "  the missing library" has "$work/verify-tampered.log" '^MISSING +launcher/libgcc_s_seh-1\.dll$'
+check "  the extra one" has "$work/verify-tampered.log" '^EXTRA +launcher/extra\.dll'
+check "  the link in uninstaller.exe's place" has "$work/verify-tampered.log" '^DIFF +uninstaller\.exe: not a plain file$'
+check "  SHA256SUMS, which no longer fits" has "$work/verify-tampered.log" '^DIFF +SHA256SUMS'
+check "  and the untouched files as the same" has "$work/verify-tampered.log" '^same +launcher/launcher\.exe \(signed\)$'
+rm -rf "$tampered"
+
+echo "signing that fails"
+release refused "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=$pki/stranger.crt}"
+check "signatures that do not verify against the roots given fail the run" test $? -ne 0
+check "  leaving no release folder" test -z "$(ls -A "$work/refused")"
+sums_before=$(cat "$signed/SHA256SUMS")
+wrong=$work/wrong-password
+echo "not the password" >"$wrong"
+release signed "${signing[@]/#ZELVANE_SIGN_PASSWORD_FILE=*/ZELVANE_SIGN_PASSWORD_FILE=$wrong}"
+check "a wrong password fails the run" test $? -ne 0
+check "  and the release made before stays as it was, alone" \
+    test "$(cat "$signed/SHA256SUMS")" = "$sums_before" -a "$(ls -A "$work/signed")" = zelvane-2.0-windows
+
+echo "the signed programs under Wine"
+"$root/tests/wine/whole-runs.sh" "$build" "$signed" >"$work/wine.log" 2>&1
+wine_status=$?
+sed 's/^/  /' "$work/wine.log"
+check "the signed installer's welcome window and the signed launcher's whole run" test "$wine_status" -eq 0
+
+echo "release checks took $(($(date +%s) - started)) s"
+echo "release: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
