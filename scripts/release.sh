@@ -41,6 +41,7 @@ lay_out() {
 entries() { (cd "$1" && find . -mindepth 1 ! -type d ! -path ./SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort); }
 # description FILE: what the signature names it, as the programs' version information does.
 description() {
+    local base
     case $1 in
     installer.exe | uninstaller.exe | launcher/launcher.exe) base=${1##*/} && echo "$product ${base%.exe}" ;;
     *) echo "$product launcher: ${1##*/}" ;;
@@ -53,10 +54,12 @@ signable() { [[ $1 == *.exe || $1 == *.dll ]]; }
 check_signature() {
     local args=(verify -in "$1")
     [ -z "${ZELVANE_SIGN_CAFILE:-}" ] || args+=(-CAfile "$ZELVANE_SIGN_CAFILE" -TSA-CAfile "$ZELVANE_SIGN_CAFILE")
-    if ! osslsigncode "${args[@]}" </dev/null >"$scratch/verify.log" 2>&1; then
+    if ! osslsigncode "${args[@]}" </dev/null >"$scratch/verify.log" 2>&1 ||
+        ! grep -q '^Signature verification: ok' "$scratch/verify.log"; then
         grep -iE 'error|fail|unable' "$scratch/verify.log" | head -8 | sed 's/^/    /' >&2
         fail "${1#"$partial/"}: its signature does not verify"
     fi
+    # A timestamp that does not verify leaves osslsigncode's status at 0.
     if [ -n "${ZELVANE_TIMESTAMP_URL:-}" ] &&
         ! grep -q '^Timestamp Server Signature verification: ok' "$scratch/verify.log"; then
         fail "${1#"$partial/"}: no timestamp that verifies"

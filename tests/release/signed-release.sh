@@ -39,15 +39,18 @@ pki=$work/pki
 mkdir -p "$pki"
 authority "$pki" root
 authority "$pki" stranger
+authority "$pki" timestamps
 issue "$pki" intermediate root 'basicConstraints=critical,CA:true,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n'
 issue "$pki" publisher intermediate 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n'
-issue "$pki" tsa root 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n'
+issue "$pki" tsa timestamps 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n'
 password='a pass phrase; with $HOME, "quotes" and a * in it'
 printf '%s\n' "$password" >"$pki/password"
 chmod 600 "$pki/password"
 openssl pkcs12 -export -inkey "$pki/publisher.key" -in "$pki/publisher.crt" -certfile "$pki/intermediate.crt" \
     -passout "file:$pki/password" -out "$pki/publisher.p12"
-cat "$pki/tsa.crt" "$pki/root.crt" >"$pki/chain.pem"
+cat "$pki/tsa.crt" "$pki/timestamps.crt" >"$pki/chain.pem"
+# The roots a publisher trusts: its own and its timestamp authority's.
+cat "$pki/root.crt" "$pki/timestamps.crt" >"$pki/roots.pem"
 echo 01 >"$pki/tsaserial"
 cat >"$pki/tsa.cnf" <<'EOF'
 [ tsa ]
@@ -89,10 +92,11 @@ verify() { # verify NAME FOLDER
     "$root/scripts/release.sh" verify "$2" >"$work/$1.log" 2>/dev/null
 }
 signing=(ZELVANE_SIGN_PKCS12="$pki/publisher.p12" ZELVANE_SIGN_PASSWORD_FILE="$pki/password"
-    ZELVANE_TIMESTAMP_URL="http://127.0.0.1:$port/" ZELVANE_SIGN_CAFILE="$pki/root.crt")
+    ZELVANE_TIMESTAMP_URL="http://127.0.0.1:$port/" ZELVANE_SIGN_CAFILE="$pki/roots.pem")
 programs() { (cd "$1" && find . -type f \( -name '*.exe' -o -name '*.dll' \) | sed 's|^\./||' | sort); }
-signature_holds() { # signature_holds FILE ROOT
-    osslsigncode verify -in "$1" -CAfile "$2" -TSA-CAfile "$2" >"$work/signature.log" 2>&1 &&
+# signature_holds FILE ROOT [TIMESTAMP-ROOT]: osslsigncode's status says nothing of the timestamp
+signature_holds() {
+    osslsigncode verify -in "$1" -CAfile "$2" -TSA-CAfile "${3:-$2}" >"$work/signature.log" 2>&1 &&
         has "$work/signature.log" '^Timestamp Server Signature verification: ok' &&
         has "$work/signature.log" '^Signature verification: ok'
 }
@@ -128,12 +132,13 @@ check "it is made, with status 0" test $? -eq 0 || tail -20 "$work/signed.log"
 signed=$work/signed/zelvane-2.0-windows
 count=$(programs "$signed" | wc -l)
 check "its last line says $count files were signed and timestamped" has <(tail -1 "$work/signed.log") "$count programs and libraries signed \(SHA-256, timestamped\)"
-check "every .exe and .dll's signature and timestamp verify against the throwaway root" all_verify "$signed" "$pki/root.crt"
+check "every .exe and .dll's signature and timestamp verify against the throwaway roots" all_verify "$signed" "$pki/roots.pem"
 check "  and none against a stranger's root" none_verify "$signed" "$pki/stranger.crt"
-signature_holds "$signed/installer.exe" "$pki/root.crt"
+signature_holds "$signed/installer.exe" "$pki/roots.pem"
 check "installer.exe's signature: SHA-256, named \"Zelvane 2.0 installer\"" \
     has "$work/signature.log" '^\s*Text description: Zelvane 2.0 installer$'
-check "  its timestamp is from the throwaway authority" has "$work/signature.log" 'tsa \(throwaway\)'
+check "  its timestamp is the throwaway authority's: without that root, it fails" \
+    not signature_holds "$signed/installer.exe" "$pki/roots.pem" "$pki/root.crt"
 check "SHA256SUMS is of the signed files" sums_hold "$signed"
 check "the password is on no osslsigncode command line" not grep -qF "$password" "$work/command-lines"
 check "  nor in the output" not grep -qF "$password" "$work/signed.log"
@@ -151,7 +156,7 @@ printf '\x90' | dd of="$tampered/installer.exe" bs=1 seek=4096 conv=notrunc stat
 rm "$tampered/launcher/libgcc_s_seh-1.dll"
 cp "$tampered/launcher/Qt6Gui.dll" "$tampered/launcher/extra.dll"
 ln -sf "$build/bin/uninstaller.exe" "$tampered/uninstaller.exe"
-check "the changed installer.exe's signature no longer verifies" not signature_holds "$tampered/installer.exe" "$pki/root.crt"
+check "the changed installer.exe's signature no longer verifies" not signature_holds "$tampered/installer.exe" "$pki/roots.pem"
 verify verify-tampered "$tampered"
 check "verify ends with status 1" test $? -eq 1
 check "  naming installer.exe as changed from byte 4097" has "$work/verify-tampered.log" '^DIFF +installer\.exe \(signed\): the first difference at byte 4097$'
@@ -166,6 +171,9 @@ echo "signing that fails"
 release refused "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=$pki/stranger.crt}"
 check "signatures that do not verify against the roots given fail the run" test $? -ne 0
 check "  leaving no release folder" test -z "$(ls -A "$work/refused")"
+release unstamped "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=$pki/root.crt}"
+check "so do timestamps that do not verify against them" test $? -ne 0 -a -z "$(ls -A "$work/unstamped")"
+check "  saying so" has "$work/unstamped.log" 'no timestamp that verifies'
 sums_before=$(cat "$signed/SHA256SUMS")
 wrong=$work/wrong-password
 echo "not the password" >"$wrong"
