@@ -47,17 +47,25 @@ description() {
     *) echo "$product launcher: ${1##*/}" ;;
     esac
 }
+# source_name: the commit built, and whether the checkout has changes of its own.
+source_name() {
+    local name
+    name=$(git rev-parse --short HEAD 2>/dev/null || echo "this checkout")
+    [ -z "$(git status --porcelain 2>/dev/null)" ] || name="$name with uncommitted changes"
+    echo "$name"
+}
 signable() { [[ $1 == *.exe || $1 == *.dll ]]; }
 
 # check_signature FILE: its signature holds against the roots (and its timestamp, when one
 # was asked for); otherwise ends the run, showing osslsigncode's reasons.
 check_signature() {
-    local args=(verify -in "$1")
+    local args=(verify -in "$1") roots="the system's roots (ZELVANE_SIGN_CAFILE names others)"
+    [ -z "${ZELVANE_SIGN_CAFILE:-}" ] || roots=$ZELVANE_SIGN_CAFILE
     [ -z "${ZELVANE_SIGN_CAFILE:-}" ] || args+=(-CAfile "$ZELVANE_SIGN_CAFILE" -TSA-CAfile "$ZELVANE_SIGN_CAFILE")
     if ! osslsigncode "${args[@]}" </dev/null >"$scratch/verify.log" 2>&1 ||
         ! grep -q '^Signature verification: ok' "$scratch/verify.log"; then
         grep -iE 'error|fail|unable' "$scratch/verify.log" | head -8 | sed 's/^/    /' >&2
-        fail "${1#"$partial/"}: its signature does not verify"
+        fail "${1#"$partial/"}: its signature does not verify against $roots"
     fi
     # A timestamp that does not verify leaves osslsigncode's status at 0.
     if [ -n "${ZELVANE_TIMESTAMP_URL:-}" ] &&
@@ -87,6 +95,8 @@ release() {
         [ -z "${ZELVANE_SIGN_PASSWORD_FILE:-}" ] || [ -f "$ZELVANE_SIGN_PASSWORD_FILE" ] ||
             fail "ZELVANE_SIGN_PASSWORD_FILE: no file $ZELVANE_SIGN_PASSWORD_FILE"
     fi
+    [[ $(source_name) != *uncommitted* ]] ||
+        echo "release: built from uncommitted changes: only a checkout with the same changes finds it the same" >&2
     mkdir -p "$dist"
     # Made beside its final place, under a name no one takes for a release, and renamed into
     # place only when complete.
@@ -206,8 +216,7 @@ verify() {
     fi
     total=$((total + 1))
     local source
-    source=$(git rev-parse --short HEAD 2>/dev/null || echo "this checkout")
-    [ -z "$(git status --porcelain 2>/dev/null)" ] || source="$source with uncommitted changes"
+    source=$(source_name)
     if [ "$differ" -eq 0 ]; then
         echo "verify: all $total files are the same as the build of $source"
     else

@@ -131,12 +131,12 @@ release signed "${signing[@]}"
 check "it is made, with status 0" test $? -eq 0 || tail -20 "$work/signed.log"
 signed=$work/signed/zelvane-2.0-windows
 count=$(programs "$signed" | wc -l)
-check "its last line says $count files were signed and timestamped" has <(tail -1 "$work/signed.log") "$count programs and libraries signed \(SHA-256, timestamped\)"
+check "its last line says its $count programs and libraries were signed and timestamped" has <(tail -1 "$work/signed.log") "$count programs and libraries signed \(SHA-256, timestamped\)"
 check "every .exe and .dll's signature and timestamp verify against the throwaway roots" all_verify "$signed" "$pki/roots.pem"
 check "  and none against a stranger's root" none_verify "$signed" "$pki/stranger.crt"
 signature_holds "$signed/installer.exe" "$pki/roots.pem"
-check "installer.exe's signature: SHA-256, named \"Zelvane 2.0 installer\"" \
-    has "$work/signature.log" '^\s*Text description: Zelvane 2.0 installer$'
+check "installer.exe's signature: SHA-256" has "$work/signature.log" '^\s*Message digest algorithm *: SHA256'
+check "  named \"Zelvane 2.0 installer\"" has "$work/signature.log" '^\s*Text description: Zelvane 2.0 installer$'
 check "  its timestamp is the throwaway authority's: without that root, it fails" \
     not signature_holds "$signed/installer.exe" "$pki/roots.pem" "$pki/root.crt"
 check "SHA256SUMS is of the signed files" sums_hold "$signed"
@@ -151,8 +151,10 @@ check "  every program and library as signed" test "$(grep -c '^same .* (signed)
 echo "tampered copies"
 tampered=$work/tampered
 cp -r "$signed" "$tampered"
-# One byte of the installer's code, and a library gone, one added, one a link to the built file.
+# One byte of the installer's code, data after a library's signature, and a library gone, one
+# added, one a link to the built file.
 printf '\x90' | dd of="$tampered/installer.exe" bs=1 seek=4096 conv=notrunc status=none
+printf 'payload' >>"$tampered/launcher/Qt6Widgets.dll"
 rm "$tampered/launcher/libgcc_s_seh-1.dll"
 cp "$tampered/launcher/Qt6Gui.dll" "$tampered/launcher/extra.dll"
 ln -sf "$build/bin/uninstaller.exe" "$tampered/uninstaller.exe"
@@ -160,6 +162,7 @@ check "the changed installer.exe's signature no longer verifies" not signature_h
 verify verify-tampered "$tampered"
 check "verify ends with status 1" test $? -eq 1
 check "  naming installer.exe as changed from byte 4097" has "$work/verify-tampered.log" '^DIFF +installer\.exe \(signed\): the first difference at byte 4097$'
+check "  the library with data after its signature" has "$work/verify-tampered.log" '^DIFF +launcher/Qt6Widgets\.dll'
 check "  the missing library" has "$work/verify-tampered.log" '^MISSING +launcher/libgcc_s_seh-1\.dll$'
 check "  the extra one" has "$work/verify-tampered.log" '^EXTRA +launcher/extra\.dll'
 check "  the link in uninstaller.exe's place" has "$work/verify-tampered.log" '^DIFF +uninstaller\.exe: not a plain file$'
