@@ -89,11 +89,15 @@ sign() {
 }
 
 release() {
-    local dist=${ZELVANE_DIST:-$root/dist} name=zelvane-$version-windows old file count=0
+    local dist=${ZELVANE_DIST:-$root/dist} name=zelvane-$version-windows old count=0 file
     if [ -n "${ZELVANE_SIGN_PKCS12:-}" ]; then
         [ -f "$ZELVANE_SIGN_PKCS12" ] || fail "ZELVANE_SIGN_PKCS12: no file $ZELVANE_SIGN_PKCS12"
         [ -z "${ZELVANE_SIGN_PASSWORD_FILE:-}" ] || [ -f "$ZELVANE_SIGN_PASSWORD_FILE" ] ||
             fail "ZELVANE_SIGN_PASSWORD_FILE: no file $ZELVANE_SIGN_PASSWORD_FILE"
+        for file in "$ZELVANE_SIGN_PKCS12" ${ZELVANE_SIGN_PASSWORD_FILE:+"$ZELVANE_SIGN_PASSWORD_FILE"}; do
+            [ $((0$(stat -L -c %a "$file") & 077)) -eq 0 ] ||
+                echo "release: warning: $file may be read by other users (chmod 600 it)" >&2
+        done
     fi
     [[ $(source_name) != *uncommitted* ]] ||
         echo "release: built from uncommitted changes: only a checkout with the same changes finds it the same" >&2

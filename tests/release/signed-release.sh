@@ -48,6 +48,7 @@ printf '%s\n' "$password" >"$pki/password"
 chmod 600 "$pki/password"
 openssl pkcs12 -export -inkey "$pki/publisher.key" -in "$pki/publisher.crt" -certfile "$pki/intermediate.crt" \
     -passout "file:$pki/password" -out "$pki/publisher.p12"
+chmod 600 "$pki/publisher.p12"
 cat "$pki/tsa.crt" "$pki/timestamps.crt" >"$pki/chain.pem"
 # The roots a publisher trusts: its own and its timestamp authority's.
 cat "$pki/root.crt" "$pki/timestamps.crt" >"$pki/roots.pem"
@@ -180,8 +181,10 @@ check "  saying so" has "$work/unstamped.log" 'no timestamp that verifies'
 sums_before=$(cat "$signed/SHA256SUMS")
 wrong=$work/wrong-password
 echo "not the password" >"$wrong"
+chmod 644 "$wrong"
 release signed "${signing[@]/#ZELVANE_SIGN_PASSWORD_FILE=*/ZELVANE_SIGN_PASSWORD_FILE=$wrong}"
 check "a wrong password fails the run" test $? -ne 0
+check "  with a warning that its file may be read by others" has "$work/signed.log" "warning: $wrong may be read by other users"
 check "  and the release made before stays as it was, alone" \
     test "$(cat "$signed/SHA256SUMS")" = "$sums_before" -a "$(ls -A "$work/signed")" = zelvane-2.0-windows
 
