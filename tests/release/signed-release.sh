@@ -3,7 +3,8 @@
 # made here and thrown away (the publisher's certificate under an intermediate, the timestamps
 # served over HTTP on 127.0.0.1), and a stranger's root that proves nothing. Checks the signed
 # and the unsigned release, what verify finds in a fresh and in a tampered one, that a failed
-# signing leaves no finished-looking release, and that the signed programs still run under Wine
+# signing leaves no finished-looking release, what Windows' own trust check says of the files
+# (tests/wine/trustprobe.cpp), and that the signed programs still run under Wine
 # (tests/wine/whole-runs.sh on BUILD, the Windows build). Needs an X display in DISPLAY.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -169,6 +170,17 @@ check "  the extra one" has "$work/verify-tampered.log" '^EXTRA +launcher/extra\
 check "  the link in uninstaller.exe's place" has "$work/verify-tampered.log" '^DIFF +uninstaller\.exe: not a plain file$'
 check "  SHA256SUMS, which no longer fits" has "$work/verify-tampered.log" '^DIFF +SHA256SUMS'
 check "  and the untouched files as the same" has "$work/verify-tampered.log" '^same +launcher/launcher\.exe \(signed\)$'
+
+# Wine's WinVerifyTrust checks the signature and the file's digest as Windows does, but not that
+# the chain ends in a root the machine trusts: that is osslsigncode's check above.
+echo "Windows' own trust check (WinVerifyTrust, under Wine)"
+answers=$(cd "$work" && WINEPREFIX=$build/wine-prefix WINEDEBUG=-all wine "$build/tests/wine/trustprobe.exe" \
+    $(programs "$signed" | sed 's|^|signed/zelvane-2.0-windows/|') tampered/installer.exe \
+    unsigned/zelvane-2.0-windows/installer.exe 2>/dev/null | tr -d '\r')
+check "every signed program and library: signature and digest hold" \
+    test "$(grep -c '^0x00000000 signed/' <<<"$answers")" -eq "$count"
+check "the changed installer.exe: TRUST_E_BAD_DIGEST" grep -qx '0x80096010 tampered/installer.exe' <<<"$answers"
+check "the unsigned one: TRUST_E_NOSIGNATURE" grep -qx '0x800b0100 unsigned/zelvane-2.0-windows/installer.exe' <<<"$answers"
 rm -rf "$tampered"
 
 echo "signing that fails"
