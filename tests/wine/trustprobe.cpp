@@ -4,10 +4,9 @@
 // digest does not match the file; 0x800b0100: no signature). Exit status 0.
 #include <windows.h>
 
+#include <cwchar>
 #include <softpub.h>
 #include <wintrust.h>
-
-#include <cwchar>
 
 int wmain(int argc, wchar_t **argv)
 {
