@@ -14,6 +14,12 @@
 #                                (none: the system's)
 #   ZELVANE_DIST                 the folder the release goes into (dist/ in the checkout)
 set -euo pipefail
+# Paths the caller gives are the caller's, relative to where it stands.
+here=$PWD
+absolute() { [[ -z $1 || $1 == /* ]] && echo "$1" || echo "$here/$1"; }
+for variable in ZELVANE_SIGN_PKCS12 ZELVANE_SIGN_PASSWORD_FILE ZELVANE_SIGN_CAFILE ZELVANE_DIST; do
+    [ -z "${!variable:-}" ] || printf -v "$variable" '%s' "$(absolute "${!variable}")"
+done
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-windows
@@ -203,8 +209,11 @@ verify() {
     done < <(printf '%s\n%s\n' "$received" "$(entries "$built")" | LC_ALL=C sort -u)
 
     # SHA256SUMS: exactly the release's files, each with its hash.
-    if [ ! -f "$dir/SHA256SUMS" ] || [ -L "$dir/SHA256SUMS" ]; then
+    if [ ! -e "$dir/SHA256SUMS" ] && [ ! -L "$dir/SHA256SUMS" ]; then
         echo "MISSING  SHA256SUMS"
+        differ=$((differ + 1))
+    elif [ ! -f "$dir/SHA256SUMS" ] || [ -L "$dir/SHA256SUMS" ]; then
+        echo "DIFF     SHA256SUMS: not a plain file"
         differ=$((differ + 1))
     else
         listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$dir/SHA256SUMS" | LC_ALL=C sort)
@@ -233,7 +242,7 @@ case ${1:-} in
 "") release ;;
 verify)
     [ $# -eq 2 ] || fail "usage: $0 verify DIR"
-    verify "$2"
+    verify "$(absolute "$2")"
     ;;
 *) fail "usage: $0 [verify DIR]" ;;
 esac

@@ -86,15 +86,16 @@ exec "$(command -v osslsigncode)" "\$@"
 EOF
 chmod +x "$work/path/osslsigncode"
 
-# release NAME [VARIABLE=VALUE...]: scripts/release.sh into $work/NAME, its output in NAME.log
+# release NAME [VARIABLE=VALUE...]: scripts/release.sh into $work/NAME, its output in NAME.log;
+# it and verify are run from $work, with paths relative to it, as a person in a folder would.
 release() {
-    env ZELVANE_DIST="$work/$1" "${@:2}" PATH="$work/path:$PATH" "$root/scripts/release.sh" >"$work/$1.log" 2>&1
+    (cd "$work" && env ZELVANE_DIST="$1" "${@:2}" PATH="$work/path:$PATH" "$root/scripts/release.sh" >"$1.log" 2>&1)
 }
 verify() { # verify NAME FOLDER
-    "$root/scripts/release.sh" verify "$2" >"$work/$1.log" 2>/dev/null
+    (cd "$work" && "$root/scripts/release.sh" verify "${2#"$work/"}" >"$1.log" 2>/dev/null)
 }
-signing=(ZELVANE_SIGN_PKCS12="$pki/publisher.p12" ZELVANE_SIGN_PASSWORD_FILE="$pki/password"
-    ZELVANE_TIMESTAMP_URL="http://127.0.0.1:$port/" ZELVANE_SIGN_CAFILE="$pki/roots.pem")
+signing=(ZELVANE_SIGN_PKCS12=pki/publisher.p12 ZELVANE_SIGN_PASSWORD_FILE=pki/password
+    ZELVANE_TIMESTAMP_URL="http://127.0.0.1:$port/" ZELVANE_SIGN_CAFILE=pki/roots.pem)
 programs() { (cd "$1" && find . -type f \( -name '*.exe' -o -name '*.dll' \) | sed 's|^\./||' | sort); }
 # signature_holds FILE ROOT [TIMESTAMP-ROOT]: osslsigncode's status says nothing of the timestamp
 signature_holds() {
@@ -184,10 +185,10 @@ check "the unsigned one: TRUST_E_NOSIGNATURE" grep -qx '0x800b0100 unsigned/zelv
 rm -rf "$tampered"
 
 echo "signing that fails"
-release refused "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=$pki/stranger.crt}"
+release refused "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=pki/stranger.crt}"
 check "signatures that do not verify against the roots given fail the run" test $? -ne 0
 check "  leaving no release folder" test -z "$(ls -A "$work/refused")"
-release unstamped "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=$pki/root.crt}"
+release unstamped "${signing[@]/#ZELVANE_SIGN_CAFILE=*/ZELVANE_SIGN_CAFILE=pki/root.crt}"
 check "so do timestamps that do not verify against them" test $? -ne 0 -a -z "$(ls -A "$work/unstamped")"
 check "  saying so" has "$work/unstamped.log" 'no timestamp that verifies'
 sums_before=$(cat "$signed/SHA256SUMS")
