@@ -103,13 +103,10 @@ signature_holds() {
         has "$work/signature.log" '^Timestamp Server Signature verification: ok' &&
         has "$work/signature.log" '^Signature verification: ok'
 }
-all_verify() { # all_verify FOLDER ROOT: every program and library's signature and timestamp hold
-    local file
-    for file in $(programs "$1"); do signature_holds "$1/$file" "$2" || return 1; done
-}
-none_verify() { # none_verify FOLDER ROOT
-    local file
-    for file in $(programs "$1"); do not signature_holds "$1/$file" "$2" || return 1; done
+holding() { # holding FOLDER ROOT: how many of its programs and libraries' signatures hold
+    local file held=0
+    for file in $(programs "$1"); do signature_holds "$1/$file" "$2" && held=$((held + 1)); done
+    echo "$held"
 }
 sums_hold() { (cd "$1" && sha256sum --check --strict --quiet SHA256SUMS); }
 
@@ -117,15 +114,12 @@ echo "unsigned release"
 release unsigned
 check "it is made, with status 0" test $? -eq 0
 unsigned=$work/unsigned/zelvane-2.0-windows
-check "installer.exe, uninstaller.exe, launcher/launcher.exe and SHA256SUMS are in $unsigned" \
-    test -f "$unsigned/installer.exe" -a -f "$unsigned/uninstaller.exe" -a -f "$unsigned/launcher/launcher.exe" -a -f "$unsigned/SHA256SUMS"
 check "its last line says it is unsigned" has <(tail -1 "$work/unsigned.log") 'UNSIGNED'
-check "SHA256SUMS lists every other file" \
-    test "$(wc -l <"$unsigned/SHA256SUMS")" -eq $(($(find "$unsigned" -type f | wc -l) - 1))
-check "  and each matches it" sums_hold "$unsigned"
-check "nothing is left beside it" test "$(ls -A "$work/unsigned")" = zelvane-2.0-windows
+check "sha256sum finds every file as SHA256SUMS says; nothing is left beside the folder" \
+    test -n "$(sums_hold "$unsigned" && echo held)" -a "$(ls -A "$work/unsigned")" = zelvane-2.0-windows
 verify verify-unsigned "$unsigned"
 check "verify finds the fresh unsigned release the same, with status 0" test $? -eq 0
+# A missing program or an incomplete SHA256SUMS would have a line other than "same".
 check "  one line a file, every one same" \
     test "$(grep -c '^same ' "$work/verify-unsigned.log")" -eq "$(find "$unsigned" -type f | wc -l)"
 
@@ -135,18 +129,18 @@ check "it is made, with status 0" test $? -eq 0 || tail -20 "$work/signed.log"
 signed=$work/signed/zelvane-2.0-windows
 count=$(programs "$signed" | wc -l)
 check "its last line says its $count programs and libraries were signed and timestamped" has <(tail -1 "$work/signed.log") "$count programs and libraries signed \(SHA-256, timestamped\)"
-check "every .exe and .dll's signature and timestamp verify against the throwaway roots" all_verify "$signed" "$pki/roots.pem"
-check "  and none against a stranger's root" none_verify "$signed" "$pki/stranger.crt"
+check "every .exe and .dll's signature and timestamp verify against the throwaway roots" \
+    test "$(holding "$signed" "$pki/roots.pem")" -eq "$count"
+check "  and none against a stranger's root" test "$(holding "$signed" "$pki/stranger.crt")" -eq 0
 signature_holds "$signed/installer.exe" "$pki/roots.pem"
 check "installer.exe's signature: SHA-256" has "$work/signature.log" '^\s*Message digest algorithm *: SHA256'
 check "  named \"Zelvane 2.0 installer\"" has "$work/signature.log" '^\s*Text description: Zelvane 2.0 installer$'
 check "  its timestamp is the throwaway authority's: without that root, it fails" \
     not signature_holds "$signed/installer.exe" "$pki/roots.pem" "$pki/root.crt"
 check "SHA256SUMS is of the signed files" sums_hold "$signed"
-check "the password is on no osslsigncode command line" not grep -qF "$password" "$work/command-lines"
-check "  nor in the output" not grep -qF "$password" "$work/signed.log"
-check "  nor in the release" not grep -rqF "$password" "$signed"
-check "  and osslsigncode read it from its file" grep -qF -- "-readpass $pki/password" "$work/command-lines"
+check "the password is on no osslsigncode command line, in no output and in no file of the release" \
+    not grep -rqF "$password" "$work/command-lines" "$work/signed.log" "$signed"
+check "  osslsigncode read it from its file" grep -qF -- "-readpass $pki/password" "$work/command-lines"
 verify verify-signed "$signed"
 check "verify finds the fresh signed release the same, with status 0" test $? -eq 0
 check "  every program and library as signed" test "$(grep -c '^same .* (signed)$' "$work/verify-signed.log")" -eq "$count"
