@@ -2,8 +2,8 @@
 // Empty, or with "--picture" showing the welcome picture in one label (no style sheet), as any
 // skinned installer must decode and show it. With "--kill-splash" it first starts the splash's
 // taskkill as the welcome window must: a process start is dear under Wine, cheap on Windows.
-#include "commands.h"
 #include "platform.h"
+#include "product.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--kill-splash")))
-        platform().startHidden(Commands::killSplash());
+        platform().endProcesses(Product::splashName());
     QMainWindow window;
     window.resize(560, 424);
     window.setAttribute(Qt::WA_TranslucentBackground, true);

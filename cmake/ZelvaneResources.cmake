@@ -20,7 +20,7 @@ function(zelvane_windows_resources program)
     list(SUBLIST numbers 0 4 numbers)
     list(JOIN numbers "," version_numbers)
     set(icon ${ZELVANE_TOP}/${program}/${program}.ico)
-    set(manifest ${ZELVANE_TOP}/platform/zelvane.manifest)
+    set(manifest ${ZELVANE_TOP}/platform/windows/zelvane.manifest)
     configure_file(${ZELVANE_TOP}/cmake/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc)
     set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc APPEND PROPERTY OBJECT_DEPENDS

@@ -1,7 +1,7 @@
 # Windows programs take system DLLs from the system folder only. The DLLs below are not among
 # Windows' KnownDLLs, so an import of one at load time would be looked for in the program's own
 # folder first. Each is imported through a delay-load library of the same name instead, found
-# ahead of MinGW's own import library; the program's first act (systemdllsonly_win.cpp) limits
+# ahead of MinGW's own import library; the program's first act (platform/windows/systemdllsonly.cpp) limits
 # where those are then loaded from.
 set(ZELVANE_DELAYED_DLLS authz d3d11 d3d9 dwmapi dwrite dxgi mpr netapi32 userenv uxtheme version
     winmm wtsapi32)
@@ -45,5 +45,5 @@ function(zelvane_system_dlls_only target)
     else()
         target_link_directories(${target} BEFORE PRIVATE ${folder})
     endif()
-    target_sources(${target} PRIVATE ${ZELVANE_TOP}/platform/systemdllsonly_win.cpp)
+    target_sources(${target} PRIVATE ${ZELVANE_TOP}/platform/windows/systemdllsonly.cpp)
 endfunction()

@@ -1,6 +1,5 @@
 #include "mainwindow.h"
 
-#include "commands.h"
 #include "exitquestion.h"
 #include "myinstall.h"
 #include "platform.h"
@@ -13,7 +12,7 @@
 MainWindow::MainWindow(QWidget *parent) : SkinnedWindow(parent), ui(new Ui::MainWindow)
 {
     // The splash is told to end before this window can be shown.
-    platform().startHidden(Commands::killSplash());
+    platform().endProcesses(Product::splashName());
     ui->setupUi(this);
     applySkin(Qt::FramelessWindowHint);
 }
@@ -21,6 +20,25 @@ MainWindow::MainWindow(QWidget *parent) : SkinnedWindow(parent), ui(new Ui::Main
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+QString MainWindow::unfitText(Platform::Unfit why)
+{
+    switch (why) {
+    case Platform::Unfit::NotOwned:
+        return tr("它不属于当前用户或系统。");
+    case Platform::Unfit::Writable:
+        return tr("其他用户可以修改它。");
+    case Platform::Unfit::NotRegular:
+        return tr("它不是一个普通文件。");
+    case Platform::Unfit::StartFailed:
+        return tr("它无法启动。");
+    case Platform::Unfit::None:
+    case Platform::Unfit::Missing:
+    case Platform::Unfit::UnsafeName:
+        break;
+    }
+    return {};
 }
 
 void MainWindow::retranslate()
@@ -41,11 +59,11 @@ void MainWindow::on_btnNext_clicked()
     // Without a TMP spelled out in full there is no setup program to start (not
     // "\\setup.exe" on the current drive, nor one under the current folder).
     const QString tmp = qEnvironmentVariable("TMP");
-    const QString folder = Platform::isFullPath(tmp) ? tmp : QString();
-    const QString setup = folder + QLatin1Char('\\') + Product::setupName();
-    QString why;
-    const Platform::ProcessId started =
-        folder.isEmpty() ? 0 : platform().startChecked(Commands::runSetup(folder), setup, &why);
+    const QString folder = platform().isFullPath(tmp) ? tmp : QString();
+    const QString setup =
+        QDir::toNativeSeparators(folder + QLatin1Char('/') + Product::setupName());
+    Platform::Unfit why = Platform::Unfit::Missing;
+    const Platform::ProcessId started = folder.isEmpty() ? 0 : platform().startTrusted(setup, &why);
     if (started != 0) {
         page->watchSetup(started);
         return;
@@ -54,10 +72,9 @@ void MainWindow::on_btnNext_clicked()
     // window (the page was never painted), which says so.
     delete page;
     show();
-    QString text = tr("找不到安装程序：%1")
-                       .arg(folder.isEmpty() ? tr("TMP 未设置") : QDir::toNativeSeparators(setup));
-    if (!why.isEmpty())
-        text += QStringLiteral("\n\n") + why;
+    QString text = tr("找不到安装程序：%1").arg(folder.isEmpty() ? tr("TMP 未设置") : setup);
+    if (!unfitText(why).isEmpty())
+        text += QStringLiteral("\n\n") + unfitText(why);
     QMessageBox::critical(this, tr(setupFailedTitle), text);
     platform().exitProcess(1);
 }

@@ -1,6 +1,7 @@
 // MainWindow: the installer's welcome window.
 #pragma once
 
+#include "platform.h"
 #include "skinnedwindow.h"
 
 namespace Ui {
@@ -15,6 +16,9 @@ class MainWindow final : public SkinnedWindow
 
 public:
     static constexpr char setupFailedTitle[] = "安装失败";
+
+    // Why a setup program was not started, as the box says it; empty when there is no more to say.
+    static QString unfitText(Platform::Unfit why);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;

@@ -64,7 +64,8 @@ void MyInstall::Mystart()
     platform().sleep(handOverPauseMs);
     progressTimer->stop();
     picTimer->stop();
-    // Still running is the document's case; ended well, too. Ended badly: no success page.
+    // Still running at the hand-over is the usual case, and so is ended well; ended badly: no
+    // success page.
     const std::optional<int> status = setup ? platform().exitStatus(setup) : std::nullopt;
     if (status && *status != 0 && *status != restartNeeded[0] && *status != restartNeeded[1]) {
         QMessageBox::critical(this, tr(setupIncompleteTitle),

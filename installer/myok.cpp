@@ -1,7 +1,7 @@
 #include "myok.h"
 
-#include "commands.h"
 #include "platform.h"
+#include "product.h"
 #include "ui_myok.h"
 
 #include <QDir>
@@ -25,15 +25,15 @@ void MyOK::retranslate()
 
 void MyOK::on_btnOK_clicked()
 {
-    // A folder that cannot be determined gives an empty command, which starts nothing; a
-    // shortcut that is no plain file is not opened (cmd would open what a link leads to, or
-    // guess another file for a missing one).
+    // A folder that cannot be determined skips its step; a shortcut that is no plain file is
+    // not opened (cmd would open what a link leads to, or guess another file for a missing one).
     const QString desktop = platform().folderPath(Platform::Folder::Desktop);
-    if (ui->chRun->isChecked() && platform().isPlainFile(QDir(desktop).filePath(lnkName)))
-        platform().startHidden(Commands::openFile(desktop, lnkName));
-    if (!ui->chRunAll->isChecked())
-        platform().startHidden(
-            Commands::deleteFile(platform().folderPath(Platform::Folder::Startup), lnkName));
+    const QString startup = platform().folderPath(Platform::Folder::Startup);
+    if (ui->chRun->isChecked() && !desktop.isEmpty()
+        && platform().isPlainFile(QDir(desktop).filePath(lnkName)))
+        platform().openFile(QDir(desktop).filePath(lnkName));
+    if (!ui->chRunAll->isChecked() && !startup.isEmpty())
+        platform().deleteEntry(QDir(startup).filePath(lnkName));
     platform().exitProcess(0);
 }
 

@@ -1,9 +1,9 @@
 #include "updatelauncher.h"
 
-#include "commands.h"
 #include "exactlibrary.h"
 #include "platform.h"
 #include "pluginfolders.h"
+#include "product.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,10 +71,10 @@ int UpdateLauncher::run()
     if (result.isNull() || result.isEmpty() || !QFile::exists(result))
         return 0; // nothing to update
 
-    // Only the self-updater beside the launcher; it sees the plain command line.
+    // Only the self-updater beside the launcher, with the path as its one argument.
     const QString selfUpdater =
         QDir::toNativeSeparators(ownFolder.filePath(Product::selfUpdaterName()));
-    if (platform().startHidden(selfUpdater, Commands::runSelfUpdater(result.trimmed())))
+    if (platform().startProgram(selfUpdater, result.trimmed()))
         return 0;
     return showBox(Box::Error, QObject::tr(startErrorTitle), QObject::tr("更新更新管理器出错！"),
                    1);

@@ -24,8 +24,8 @@ struct Removal
     enum class Kind
     {
         OwnFolder, // the contents of the uninstaller's own folder
-        Shortcut,  // the entry `name` in `folder`, deleted by the uninstaller itself
-        Group      // the folder `name` in `folder` with all it holds, by a hidden command
+        Shortcut,  // the entry `name` in `folder`, as itself
+        Group      // the folder `name` in `folder` with all it holds
     };
     Kind kind;
     Platform::Folder folder; // not for OwnFolder

@@ -1,14 +1,18 @@
-#include "commands.h"
-#include "systemplatform.h"
-#include "testfiles.h"
+#include "commandlines.h"
+#include "platform.h"
+#include "product.h"
 #include "windowscommandline.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-// The command lines go to the system as they are: every one is checked to the character.
+// The lines Windows' own programs are handed go to the system as they are: every one is
+// checked to the character, and read back with a model of Windows' splitting and cmd's quote
+// rule.
 class tst_Commands : public QObject
 {
     Q_OBJECT
@@ -16,13 +20,20 @@ class tst_Commands : public QObject
 private slots:
     void formats_data();
     void formats();
-    void missingFolderGivesNoCommand();
+    void noLineForWhatCmdWouldChange();
     void cmdRunsOnePath_data();
     void cmdRunsOnePath();
-    void systemRunsOnePath();
+    void systemOpensOnePath();
     void split_data();
     void split();
 };
+
+namespace {
+QString setupIn(const QString &folder)
+{
+    return WindowsCommandLines::openWithCmd(folder + u'\\' + Product::setupName());
+}
+} // namespace
 
 void tst_Commands::formats_data()
 {
@@ -30,31 +41,25 @@ void tst_Commands::formats_data()
     QTest::addColumn<QString>("expected");
     const QString lnk = Product::shortcutName();
 
-    QTest::newRow("splash") << Commands::killSplash()
-                            << QStringLiteral("taskkill /IM loding.exe /F");
-    QTest::newRow("setup") << Commands::runSetup(QStringLiteral("C:\\Temp"))
-                           << QStringLiteral("cmd /C \"\"C:\\Temp\\setup.exe\"\"");
+    QTest::newRow("splash") << WindowsCommandLines::endProcesses(Product::splashName())
+                            << u"taskkill /IM loding.exe /F"_s;
+    QTest::newRow("setup") << setupIn(u"C:\\Temp"_s)
+                           << u"cmd /V:OFF /C \"\"C:\\Temp\\setup.exe\"\""_s;
     QTest::newRow("setup, long TMP, no limit")
-        << Commands::runSetup(QStringLiteral("C:\\") + QString(400, QLatin1Char('x')))
-        << QStringLiteral("cmd /C \"\"C:\\") + QString(400, QLatin1Char('x'))
-               + QStringLiteral("\\setup.exe\"\"");
+        << setupIn(u"C:\\"_s + QString(400, u'x'))
+        << u"cmd /V:OFF /C \"\"C:\\"_s + QString(400, u'x') + u"\\setup.exe\"\""_s;
+    // With delayed expansion off, !X! stays what it is: the path checked is the path run.
+    QTest::newRow("setup, ! in TMP")
+        << setupIn(u"C:\\t!X!"_s) << u"cmd /V:OFF /C \"\"C:\\t!X!\\setup.exe\"\""_s;
     QTest::newRow("open shortcut")
-        << Commands::openFile(QStringLiteral("C:\\Users\\小明\\Desktop"), lnk)
-        << QStringLiteral(
-               "cmd /C \"\"C:\\Users\\小明\\Desktop\\Zelvane儿童电脑操作系统2.0.lnk\"\"");
-    QTest::newRow("delete shortcut")
-        << Commands::deleteFile(QStringLiteral("C:\\Start Menu\\Programs\\Startup"), lnk)
-        << QStringLiteral("cmd /C del /Q /F \"C:\\Start "
-                          "Menu\\Programs\\Startup\\Zelvane儿童电脑操作系统2.0.lnk\"");
-    QTest::newRow("remove group")
-        << Commands::removeFolder(QStringLiteral("C:\\Start Menu\\Programs"), Product::groupName())
-        << QStringLiteral("cmd /C rmdir /S /Q \"C:\\Start Menu\\Programs\\Zelvane2.0\"");
-    QTest::newRow("self-updater, path unquoted")
-        << Commands::runSelfUpdater(QStringLiteral("D:\\My Updates\\pkg 1.zip"))
-        << QStringLiteral("updateSelf.exe D:\\My Updates\\pkg 1.zip");
+        << WindowsCommandLines::openWithCmd(u"C:\\Users\\小明\\Desktop\\"_s + lnk)
+        << u"cmd /V:OFF /C \"\"C:\\Users\\小明\\Desktop\\Zelvane儿童电脑操作系统2.0.lnk\"\""_s;
+    QTest::newRow("self-updater, path unquoted") << WindowsCommandLines::startProgram(
+        u"D:\\Zelvane\\updateSelf.exe"_s, u"D:\\My Updates\\pkg 1.zip"_s)
+                                                 << u"updateSelf.exe D:\\My Updates\\pkg 1.zip"_s;
     QTest::newRow("self-updater, %1 in path left alone")
-        << Commands::runSelfUpdater(QStringLiteral("D:\\a%1b"))
-        << QStringLiteral("updateSelf.exe D:\\a%1b");
+        << WindowsCommandLines::startProgram(u"D:/Zelvane/updateSelf.exe"_s, u"D:\\a%1b"_s)
+        << u"updateSelf.exe D:\\a%1b"_s;
 }
 
 void tst_Commands::formats()
@@ -64,26 +69,15 @@ void tst_Commands::formats()
     QCOMPARE(command, expected);
 }
 
-void tst_Commands::missingFolderGivesNoCommand()
+void tst_Commands::noLineForWhatCmdWouldChange()
 {
-    // Never "\setup.exe" or "\<shortcut>" on the current drive's root.
-    QVERIFY(Commands::runSetup(QString()).isEmpty());
-    QVERIFY(Commands::runSetup(QStringLiteral("")).isEmpty());
-    QVERIFY(Commands::openFile(QString(), Product::shortcutName()).isEmpty());
-    QVERIFY(Commands::deleteFile(QString(), Product::shortcutName()).isEmpty());
-    QVERIFY(Commands::removeFolder(QString(), Product::groupName()).isEmpty());
-
-    // A quote in a folder would end the quoted path early: <shared>/q"x would run
-    // <shared>/qx/setup.exe. No Windows name holds one, so no command is made of it. cmd
-    // expands %VAR% inside quotes too, with no escape on a /C line: none is made of that either.
-    for (const QString &folder :
-         {QStringLiteral("/tmp/shared/q\"x"), QStringLiteral("/home/u/My \"Desk\""),
-          QStringLiteral("/home/u/.config\" /evil/autostart"), QStringLiteral("C:\\pct3\\%PV%"),
-          QStringLiteral("C:\\100% sure")}) {
-        QVERIFY(Commands::runSetup(folder).isEmpty());
-        QVERIFY(Commands::openFile(folder, Product::shortcutName()).isEmpty());
-        QVERIFY(Commands::deleteFile(folder, Product::shortcutName()).isEmpty());
-        QVERIFY(Commands::removeFolder(folder, Product::groupName()).isEmpty());
+    QVERIFY(WindowsCommandLines::openWithCmd(QString()).isEmpty());
+    // A quote would end the quoted path early: <shared>\q"x would run <shared>\qx\setup.exe. No
+    // Windows name holds one. cmd expands %VAR% inside quotes too, with no escape on a /C line.
+    for (const QString &folder : {u"C:\\shared\\q\"x"_s, u"C:\\Users\\u\\My \"Desk\""_s,
+                                  u"C:\\pct3\\%PV%"_s, u"C:\\100% sure"_s}) {
+        QVERIFY(setupIn(folder).isEmpty());
+        QVERIFY(WindowsCommandLines::openWithCmd(folder + u"\\a.lnk"_s).isEmpty());
     }
 }
 
@@ -102,16 +96,11 @@ void tst_Commands::cmdRunsOnePath_data()
         u"C:\\Users\\x^y (2)\\Desktop"_s,    u"C:\\NoBlank\\Desktop"_s};
     for (const QString &folder : folders) {
         QTest::addRow("shortcut in %s", qPrintable(folder))
-            << Commands::openFile(folder, lnk) << false << QStringList{folder + u'\\' + lnk};
+            << WindowsCommandLines::openWithCmd(folder + u'\\' + lnk) << false
+            << QStringList{folder + u'\\' + lnk};
         QTest::addRow("setup in %s", qPrintable(folder))
-            << Commands::runSetup(folder) << true << QStringList{folder + u"\\setup.exe"_s};
+            << setupIn(folder) << true << QStringList{folder + u"\\setup.exe"_s};
     }
-    QTest::newRow("del keeps its quotes")
-        << Commands::deleteFile(folders[3], lnk) << false
-        << QStringList{u"del"_s, u"/Q"_s, u"/F"_s, folders[3] + u'\\' + lnk};
-    QTest::newRow("rmdir keeps its quotes")
-        << Commands::removeFolder(folders[0], Product::groupName()) << false
-        << QStringList{u"rmdir"_s, u"/S"_s, u"/Q"_s, folders[0] + u"\\Zelvane2.0"_s};
 }
 
 void tst_Commands::cmdRunsOnePath()
@@ -119,18 +108,19 @@ void tst_Commands::cmdRunsOnePath()
     QFETCH(QString, command);
     QFETCH(bool, executable);
     QFETCH(QStringList, runs);
-    QVERIFY(command.startsWith(u"cmd /C "_s));
-    const QString text =
-        cmdCommandText(command.mid(6), [executable](const QString &) { return executable; });
+    const QString head = u"cmd /V:OFF /C"_s;
+    QVERIFY(command.startsWith(head));
+    const QString text = cmdCommandText(command.mid(head.size()),
+                                        [executable](const QString &) { return executable; });
     QCOMPARE(splitWindowsCommandLine(text), runs);
 }
 
-void tst_Commands::systemRunsOnePath()
+void tst_Commands::systemOpensOnePath()
 {
-    // The system's own cmd (Wine's on Linux hosts, or the stand-in here) runs a file in a
-    // folder whose name holds a blank and cmd's special characters.
+    // The system opens a file in a folder whose name holds a blank and cmd's special
+    // characters (through the system's own cmd on Windows).
     QTemporaryDir root;
-    const QString folder = root.filePath(u"a & b (c) ^d 中文"_s);
+    const QString folder = root.filePath(u"a & b (c) ^d 中文 !X!"_s);
     QVERIFY(QDir().mkpath(folder));
 #ifdef Q_OS_WIN
     const QString script = u"x.bat"_s;
@@ -144,8 +134,7 @@ void tst_Commands::systemRunsOnePath()
     file.write(body);
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    SystemPlatform system;
-    QVERIFY(system.startHidden(Commands::openFile(QDir::toNativeSeparators(folder), script)));
+    QVERIFY(platform().openFile(folder + u'/' + script));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + u"/ran.txt"_s), 20000);
 }
 
@@ -153,28 +142,22 @@ void tst_Commands::split_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("plain") << QStringLiteral("taskkill /IM loding.exe /F")
+    QTest::newRow("plain") << u"taskkill /IM loding.exe /F"_s
                            << QStringList{u"taskkill"_s, u"/IM"_s, u"loding.exe"_s, u"/F"_s};
-    QTest::newRow("quoted path with blanks")
-        << QStringLiteral("cmd /C \"/tmp/my dir\\setup.exe\"")
-        << QStringList{u"cmd"_s, u"/C"_s, u"/tmp/my dir\\setup.exe"_s};
-    QTest::newRow("Chinese")
-        << QStringLiteral("cmd /C del /Q /F \"/home/小明/桌面\\Zelvane儿童电脑操作系统2.0.lnk\"")
-        << QStringList{u"cmd"_s, u"/C"_s, u"del"_s,
-                       u"/Q"_s,  u"/F"_s, u"/home/小明/桌面\\Zelvane儿童电脑操作系统2.0.lnk"_s};
+    QTest::newRow("self-updater: the path in words")
+        << u"updateSelf.exe D:\\My Updates\\pkg 1.zip"_s
+        << QStringList{u"updateSelf.exe"_s, u"D:\\My"_s, u"Updates\\pkg"_s, u"1.zip"_s};
     QTest::newRow("extra blanks and tabs")
-        << QStringLiteral("a  \t b   c ") << QStringList{u"a"_s, u"b"_s, u"c"_s};
-    QTest::newRow("quoted program") << QStringLiteral("\"C:\\Program Files\\x\\y.exe\" 1")
+        << u"a  \t b   c "_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("quoted program") << u"\"C:\\Program Files\\x\\y.exe\" 1"_s
                                     << QStringList{u"C:\\Program Files\\x\\y.exe"_s, u"1"_s};
-    QTest::newRow("escaped quote") << QStringLiteral("p a\\\"b") << QStringList{u"p"_s, u"a\"b"_s};
+    QTest::newRow("escaped quote") << u"p a\\\"b"_s << QStringList{u"p"_s, u"a\"b"_s};
     QTest::newRow("backslashes before quote")
-        << QStringLiteral("p \"a\\\\\" b") << QStringList{u"p"_s, u"a\\"_s, u"b"_s};
-    QTest::newRow("backslashes elsewhere")
-        << QStringLiteral("p a\\\\b") << QStringList{u"p"_s, u"a\\\\b"_s};
-    QTest::newRow("empty quoted argument")
-        << QStringLiteral("p \"\" x") << QStringList{u"p"_s, u""_s, u"x"_s};
+        << u"p \"a\\\\\" b"_s << QStringList{u"p"_s, u"a\\"_s, u"b"_s};
+    QTest::newRow("backslashes elsewhere") << u"p a\\\\b"_s << QStringList{u"p"_s, u"a\\\\b"_s};
+    QTest::newRow("empty quoted argument") << u"p \"\" x"_s << QStringList{u"p"_s, u""_s, u"x"_s};
     QTest::newRow("doubled quote inside quotes")
-        << QStringLiteral("p \"a\"\"b\"") << QStringList{u"p"_s, u"a\"b"_s};
+        << u"p \"a\"\"b\""_s << QStringList{u"p"_s, u"a\"b"_s};
     QTest::newRow("nothing") << QString() << QStringList();
 }
 

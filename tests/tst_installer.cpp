@@ -1,8 +1,8 @@
 #include "boxanswerer.h"
-#include "commands.h"
 #include "mainwindow.h"
 #include "myinstall.h"
 #include "myok.h"
+#include "product.h"
 #include "recordingplatform.h"
 #include "testfiles.h"
 #include "windowchecks.h"
@@ -66,6 +66,16 @@ QImage slideImage(int n)
         QTest::qFail(qPrintable(u"slide %1 does not load"_s.arg(n)), __FILE__, __LINE__);
     return slide;
 }
+
+// What the windows asked to start, end, open or remove: the log without pauses and exits.
+QStringList actions(const RecordingPlatform &fake)
+{
+    QStringList asked;
+    for (const QString &entry : fake.log)
+        if (!entry.startsWith(u"sleep "_s) && !entry.startsWith(u"exitProcess "_s))
+            asked << entry;
+    return asked;
+}
 } // namespace
 
 void tst_Installer::init()
@@ -104,12 +114,12 @@ void tst_Installer::welcomeForm()
 void tst_Installer::welcomeEndsSplashBeforeItIsBuilt()
 {
     bool builtYet = true;
-    fake->onStart = [&builtYet](const QString &) {
+    fake->onIntent = [&builtYet](const QString &) {
         builtYet = !openWindows<MainWindow>().isEmpty()
                    && openWindows<MainWindow>().first()->centralWidget();
     };
     MainWindow window;
-    QCOMPARE(fake->commands, QStringList{u"taskkill /IM loding.exe /F"_s});
+    QCOMPARE(fake->log, QStringList{u"endProcesses loding.exe"_s});
     QVERIFY(!builtYet);
     QVERIFY(!window.isVisible());
 }
@@ -118,58 +128,61 @@ void tst_Installer::nextShowsProgressThenStartsSetup_data()
 {
     QTest::addColumn<QByteArray>("tmp");
     QTest::addColumn<bool>("unset");
-    QTest::addColumn<std::optional<QString>>("refusal"); // a refused start, and why
-    QTest::addColumn<QString>("command");                // started; or else the box's text
+    QTest::addColumn<std::optional<Platform::Unfit>>("refusal"); // a refused start, and why
+    QTest::addColumn<QString>("command");                        // started; or else the box's text
 #ifdef Q_OS_WIN
     const QString root = u"C:"_s; // a folder spelled out in full there
 #else
     const QString root;
 #endif
     const auto row = [&](const char *name, const QString &tmp, const QString &expected,
-                         std::optional<QString> refusal = std::nullopt) {
+                         std::optional<Platform::Unfit> refusal = std::nullopt) {
         QTest::newRow(name) << (root + tmp).toUtf8() << false << refusal << expected;
     };
-    row("blanks", u"/tmp/my temp dir"_s,
-        u"cmd /C \"\""_s + root + u"/tmp/my temp dir\\setup.exe\"\""_s);
-    row("Chinese", u"/tmp/临时 文件"_s,
-        u"cmd /C \"\""_s + root + u"/tmp/临时 文件\\setup.exe\"\""_s);
+    const auto setupIn = [&root](const QString &tmp) {
+        return QDir::toNativeSeparators(root + tmp + u"/setup.exe"_s);
+    };
+    row("blanks", u"/tmp/my temp dir"_s, u"startTrusted "_s + setupIn(u"/tmp/my temp dir"_s));
+    row("Chinese", u"/tmp/临时 文件"_s, u"startTrusted "_s + setupIn(u"/tmp/临时 文件"_s));
     // No setup program it may start: a box over this window, status 1, no progress page.
     const QString missing = u"找不到安装程序："_s;
-    QTest::newRow("empty") << QByteArray() << false << std::optional<QString>()
+    QTest::newRow("empty") << QByteArray() << false << std::optional<Platform::Unfit>()
                            << missing + u"TMP 未设置"_s;
-    QTest::newRow("unset") << QByteArray() << true << std::optional<QString>()
+    QTest::newRow("unset") << QByteArray() << true << std::optional<Platform::Unfit>()
                            << missing + u"TMP 未设置"_s;
-    QTest::newRow("relative") << QByteArray("advtmp") << false << std::optional<QString>()
+    QTest::newRow("relative") << QByteArray("advtmp") << false << std::optional<Platform::Unfit>()
                               << missing + u"TMP 未设置"_s;
-    row("no such file", u"/tmp/空"_s,
-        missing + QDir::toNativeSeparators(root + u"/tmp/空"_s) + u"\\setup.exe"_s, u""_s);
+    row("no such file", u"/tmp/空"_s, missing + setupIn(u"/tmp/空"_s), Platform::Unfit::Missing);
+    row("a name cmd would change", u"/tmp/100%"_s, missing + setupIn(u"/tmp/100%"_s),
+        Platform::Unfit::UnsafeName);
     row("another user's", u"/tmp"_s,
-        missing + QDir::toNativeSeparators(root + u"/tmp"_s) + u"\\setup.exe\n\n"_s
-            + Platform::notOwnedText(),
-        Platform::notOwnedText());
+        missing + setupIn(u"/tmp"_s) + u"\n\n它不属于当前用户或系统。"_s,
+        Platform::Unfit::NotOwned);
+    row("writable by others", u"/tmp"_s,
+        missing + setupIn(u"/tmp"_s) + u"\n\n其他用户可以修改它。"_s, Platform::Unfit::Writable);
 }
 
 void tst_Installer::nextShowsProgressThenStartsSetup()
 {
     QFETCH(QByteArray, tmp);
     QFETCH(bool, unset);
-    QFETCH(std::optional<QString>, refusal);
+    QFETCH(std::optional<Platform::Unfit>, refusal);
     QFETCH(QString, command);
     if (unset)
         qunsetenv("TMP");
     else
         setEnvironment("TMP", QString::fromUtf8(tmp));
     fake->refusal = refusal;
-    const bool starts = command.startsWith(u"cmd"_s);
+    const bool starts = command.startsWith(u"startTrusted"_s);
 
     MainWindow window;
     window.show();
     bool progressShownFirst = false;
-    fake->onStart = [&](const QString &) {
+    fake->onIntent = [&](const QString &) {
         const auto pages = openWindows<MyInstall>();
         progressShownFirst = pages.size() == 1 && pages.first()->isVisible() && !window.isVisible();
     };
-    fake->commands.clear();
+    fake->log.clear();
     BoxAnswerer box(QMessageBox::Ok);
     QTest::mouseClick(child<QPushButton>(&window, "btnNext"), Qt::LeftButton);
 
@@ -177,9 +190,9 @@ void tst_Installer::nextShowsProgressThenStartsSetup()
         QVERIFY(!window.isVisible());
         QCOMPARE(openWindows<MyInstall>().size(), 1);
         QVERIFY(openWindows<MyInstall>().first()->isVisible());
-        QCOMPARE(fake->commands, QStringList{command});
+        QCOMPARE(fake->log, QStringList{command});
         QVERIFY(progressShownFirst);
-        QVERIFY(fake->exits.isEmpty());
+        QVERIFY(fake->exits().isEmpty());
         QVERIFY(!box.seen);
     } else {
         QVERIFY(box.seen);
@@ -187,9 +200,10 @@ void tst_Installer::nextShowsProgressThenStartsSetup()
         QCOMPARE(box.title, QString::fromUtf8(MainWindow::setupFailedTitle));
         QCOMPARE(box.text, command);
         QCOMPARE(box.parent, &window);
-        QCOMPARE(fake->exits, QList<int>{1});
+        QCOMPARE(fake->exits(), QList<int>{1});
         QVERIFY(openWindows<MyInstall>().isEmpty());
-        QVERIFY(fake->commands.isEmpty());
+        QCOMPARE(fake->logged(u"startTrusted"_s).size(), refusal ? 1 : 0); // asked, refused
+        QCOMPARE(actions(*fake).size(), refusal ? 1 : 0);
     }
 }
 
@@ -219,7 +233,7 @@ void tst_Installer::handOverAfterSetup()
         QVERIFY(QMetaObject::invokeMethod(page, "Mystart"));
     QCOMPARE(openWindows<MyOK>().size(), finishPage ? 1 : 0);
     QCOMPARE(box.seen, !finishPage);
-    QCOMPARE(fake->exits, finishPage ? QList<int>() : QList<int>{1});
+    QCOMPARE(fake->exits(), finishPage ? QList<int>() : QList<int>{1});
     if (!finishPage) {
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, QString::fromUtf8(MyInstall::setupIncompleteTitle));
@@ -250,7 +264,7 @@ void tst_Installer::exitQuestion()
         QTest::mouseClick(child<QPushButton>(&welcome, "btnNext"), Qt::LeftButton);
         window = openWindows<MyInstall>().first();
     }
-    fake->commands.clear();
+    fake->log.clear();
 
     BoxAnswerer box{QMessageBox::StandardButton(answer)};
     QTest::mouseClick(child<QPushButton>(window, "btnClose"), Qt::LeftButton);
@@ -263,14 +277,14 @@ void tst_Installer::exitQuestion()
     QCOMPARE(box.icon, QMessageBox::Question);
 
     if (answer == QMessageBox::Yes) {
-        QCOMPARE(fake->exits, QList<int>{0});
+        QCOMPARE(fake->exits(), QList<int>{0});
     } else {
-        QVERIFY(fake->exits.isEmpty());
+        QVERIFY(fake->exits().isEmpty());
         QVERIFY(window->isVisible());
         for (QTimer *timer : window->findChildren<QTimer *>())
             QVERIFY(timer->isActive());
     }
-    QVERIFY(fake->commands.isEmpty());
+    QVERIFY(actions(*fake).isEmpty());
 }
 
 void tst_Installer::progressForm()
@@ -293,7 +307,7 @@ void tst_Installer::progressForm()
     QCOMPARE(bar->maximum(), 100);
     QCOMPARE(child<QLabel>(&page, "label_2")->text(), u"正在安装 ..."_s);
     checkLooks(&page);
-    QVERIFY(fake->commands.isEmpty());
+    QVERIFY(actions(*fake).isEmpty());
 }
 
 void tst_Installer::progressRunsFromConstruction()
@@ -332,12 +346,12 @@ void tst_Installer::progressTimelineAndHandOver()
         QVERIFY(QMetaObject::invokeMethod(page, "Mystart"));
         QCOMPARE(bar->value(), tick - 1);
     }
-    QVERIFY(fake->sleeps.isEmpty());
+    QVERIFY(fake->sleeps().isEmpty());
     QVERIFY(page->isVisible());
 
     // The last tick: the full bar, the pause, then the finish page.
     QVERIFY(QMetaObject::invokeMethod(page, "Mystart"));
-    QCOMPARE(fake->sleeps, QList<int>{MyInstall::handOverPauseMs});
+    QCOMPARE(fake->sleeps(), QList<int>{MyInstall::handOverPauseMs});
     QVERIFY(shownFullDuringPause);
     QVERIFY(!page->isVisible());
     for (QTimer *timer : page->findChildren<QTimer *>())
@@ -349,8 +363,8 @@ void tst_Installer::progressTimelineAndHandOver()
     for (int v = 1; v < MyInstall::ticksToEnd; ++v)
         expected << v;
     QCOMPARE(values, expected << bar->maximum());
-    QVERIFY(fake->commands.isEmpty());
-    QVERIFY(fake->exits.isEmpty());
+    QVERIFY(actions(*fake).isEmpty());
+    QVERIFY(fake->exits().isEmpty());
 }
 
 void tst_Installer::slideshowCycles()
@@ -397,9 +411,8 @@ void tst_Installer::finishButton_data()
     QTest::addColumn<bool>("run");
     QTest::addColumn<bool>("runAll");
     QTest::addColumn<QStringList>("commands");
-    const QString open = u"cmd /C \"\""_s + desktop + u"\\Zelvane儿童电脑操作系统2.0.lnk\"\""_s;
-    const QString remove =
-        u"cmd /C del /Q /F \""_s + startup + u"\\Zelvane儿童电脑操作系统2.0.lnk\""_s;
+    const QString open = u"openFile "_s + desktop + u"/Zelvane儿童电脑操作系统2.0.lnk"_s;
+    const QString remove = u"deleteEntry "_s + startup + u"/Zelvane儿童电脑操作系统2.0.lnk"_s;
     QTest::newRow("both ticked") << true << true << QStringList{open};
     QTest::newRow("run only") << true << false << QStringList{open, remove};
     QTest::newRow("log-on only") << false << true << QStringList{};
@@ -427,11 +440,11 @@ void tst_Installer::finishButton()
         clickBox("chRun");
     if (!runAll)
         clickBox("chRunAll");
-    QVERIFY(fake->commands.isEmpty());
+    QVERIFY(actions(*fake).isEmpty());
 
     QTest::mouseClick(child<QPushButton>(&page, "btnOK"), Qt::LeftButton);
-    QCOMPARE(fake->commands, commands);
-    QCOMPARE(fake->exits, QList<int>{0});
+    QCOMPARE(actions(*fake), commands);
+    QCOMPARE(fake->exits(), QList<int>{0});
 }
 
 void tst_Installer::finishSkipsWhatHasNoFolder()
@@ -440,15 +453,15 @@ void tst_Installer::finishSkipsWhatHasNoFolder()
     MyOK page;
     child<QCheckBox>(&page, "chRunAll")->setChecked(false);
     child<QPushButton>(&page, "btnOK")->click();
-    QCOMPARE(fake->commands, QStringList());
-    QCOMPARE(fake->exits, QList<int>{0});
+    QCOMPARE(actions(*fake), QStringList());
+    QCOMPARE(fake->exits(), QList<int>{0});
 
     // A Desktop shortcut that is no plain file (a link, a folder, none) is not opened.
     fake->folders = {{Platform::Folder::Desktop, desktop}};
     fake->notPlainFiles = {QDir(desktop).filePath(Product::shortcutName())};
     MyOK again;
     child<QPushButton>(&again, "btnOK")->click();
-    QCOMPARE(fake->commands, QStringList());
+    QCOMPARE(actions(*fake), QStringList());
 }
 
 void tst_Installer::finishCloseEndsAtOnce()
@@ -458,8 +471,8 @@ void tst_Installer::finishCloseEndsAtOnce()
     child<QCheckBox>(&page, "chRunAll")->setChecked(false);
     BoxAnswerer noBox;
     QTest::mouseClick(child<QPushButton>(&page, "btnClose"), Qt::LeftButton);
-    QCOMPARE(fake->exits, QList<int>{0});
-    QVERIFY(fake->commands.isEmpty());
+    QCOMPARE(fake->exits(), QList<int>{0});
+    QVERIFY(actions(*fake).isEmpty());
     QVERIFY(!noBox.seen);
 }
 

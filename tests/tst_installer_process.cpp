@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "product.h"
 
 #include <QDir>
 #include <QFile>

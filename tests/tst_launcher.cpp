@@ -1,27 +1,18 @@
 #include "boxanswerer.h"
 #include "product.h"
-#include "systemplatform.h"
+#include "recordingplatform.h"
 #include "testfiles.h"
 #include "updatelauncher.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// What the stand-in self-updater notes: on Windows its whole command line, elsewhere its words.
-QString expectedCommandLine(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return u"updateSelf.exe "_s + path;
-#else
-    return path;
-#endif
-}
-
 // A library with a Qt of its own (static builds) cannot see the launcher's application object.
 #ifdef QT_STATIC
 const QString libraryShares = u"no"_s;
@@ -31,7 +22,8 @@ const QString libraryShares = u"yes"_s;
 } // namespace
 
 // The launch sequence in this process, against real libraries built for it, answering the
-// real message boxes. Only the lock and the launcher's folder are the test's.
+// real message boxes; the platform is the recording one, so the launcher's folder, the lock
+// and what the system says of code are the test's, and the self-updater is not started.
 class tst_Launcher : public QObject
 {
     Q_OBJECT
@@ -55,34 +47,16 @@ private:
     void install(const QString &variant, bool withSelfUpdater = true);
     QString readLog(const QString &name) const;
 
-    class TestPlatform final : public SystemPlatform
-    {
-    public:
-        QString folder;
-        bool lockTaken = false;
-        QString startedProgram;
-        QString programFolder() override { return folder; }
-        bool launch(const QString &program, const QString &commandLine, Checked *checked) override
-        {
-            startedProgram = program;
-            return SystemPlatform::launch(program, commandLine, checked);
-        }
-        bool holdSingleInstance(const QString &name) override
-        {
-            return name == Product::launcherLockName() && !lockTaken;
-        }
-    };
-    TestPlatform testPlatform;
+    std::unique_ptr<RecordingPlatform> fake;
     std::unique_ptr<QTemporaryDir> folder;
 };
 
 void tst_Launcher::init()
 {
     folder = std::make_unique<QTemporaryDir>();
-    testPlatform.folder = folder->path();
-    testPlatform.lockTaken = false;
-    testPlatform.startedProgram.clear();
-    setPlatform(&testPlatform);
+    fake = std::make_unique<RecordingPlatform>();
+    fake->ownFolder = folder->path();
+    setPlatform(fake.get());
 }
 
 void tst_Launcher::cleanup()
@@ -98,6 +72,12 @@ void tst_Launcher::install(const QString &variant, bool withSelfUpdater)
     if (withSelfUpdater)
         QVERIFY(QFile::copy(QStringLiteral(SAMPLES) + u"/updateSelf.exe"_s,
                             folder->filePath(u"updateSelf.exe"_s)));
+    // The system would call the entry the export holds code; one exporting the function itself
+    // holds its own code bytes, which are no address of code.
+    QLibrary loaded(folder->filePath(library));
+    if (variant != u"function"_s)
+        if (const QFunctionPointer exported = loaded.resolve("updatemanager"))
+            fake->code << *reinterpret_cast<const void *const *>(exported);
 }
 
 int tst_Launcher::runLauncher()
@@ -140,11 +120,10 @@ void tst_Launcher::startsSelfUpdaterWithPath()
     QCOMPARE(runLauncher(), 0);
     QCOMPARE(readLog(u"orvixupdate.log"_s),
              u"called app=%1 result=empty args=launcher|--quiet"_s.arg(libraryShares));
-    // Started by its own path, in the system's own spelling.
-    QCOMPARE(testPlatform.startedProgram,
-             QDir::toNativeSeparators(folder->filePath(u"updateSelf.exe"_s)));
-    QTRY_COMPARE_WITH_TIMEOUT(readLog(u"updateSelf.log"_s),
-                              expectedCommandLine(folder->filePath(package)), 10000);
+    // Started by its own path, in the system's own spelling, with the path as it came.
+    QCOMPARE(fake->logged(u"startProgram"_s),
+             QStringList{QDir::toNativeSeparators(folder->filePath(u"updateSelf.exe"_s)) + u' '
+                         + folder->filePath(package)});
     QVERIFY(!noBox.seen);
 }
 
@@ -166,8 +145,7 @@ void tst_Launcher::nothingToDo()
     BoxAnswerer noBox(QMessageBox::Ok);
     QCOMPARE(runLauncher(), 0);
     QVERIFY(readLog(u"orvixupdate.log"_s).startsWith(u"called"_s));
-    QTest::qWait(300);
-    QVERIFY(!QFile::exists(folder->filePath(u"updateSelf.log"_s)));
+    QVERIFY(fake->logged(u"startProgram"_s).isEmpty());
     QVERIFY(!noBox.seen);
 }
 
@@ -232,16 +210,10 @@ void tst_Launcher::missingSelfUpdaterFails()
 {
     install(u"sample"_s, false);
     QFile(folder->filePath(u"update.zup"_s)).open(QIODevice::WriteOnly);
-    // One of that name elsewhere on the search path is not used instead.
-    const QString plantedLog = QStringLiteral(SAMPLES) + u"/updateSelf.log"_s;
-    QFile::remove(plantedLog);
-    const auto restore = keepEnvironment({"PATH"});
-    qputenv("PATH", QByteArray(SAMPLES) + QDir::listSeparator().toLatin1() + qgetenv("PATH"));
+    fake->startsFail = true; // as when the file is missing (the system suites start it for real)
     BoxAnswerer box(QMessageBox::Ok);
-    const int status = runLauncher();
-    QCOMPARE(status, 1);
-    QTest::qWait(300);
-    QVERIFY(!QFile::exists(plantedLog));
+    QCOMPARE(runLauncher(), 1);
+    QCOMPARE(fake->logged(u"startProgram"_s).size(), 1);
     QCOMPARE(box.title, u"Pellora"_s);
     QCOMPARE(box.text, u"更新更新管理器出错！"_s);
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -252,13 +224,12 @@ void tst_Launcher::secondCopyEndsAtOnce()
 {
     install(u"sample"_s);
     QFile(folder->filePath(u"update.zup"_s)).open(QIODevice::WriteOnly);
-    testPlatform.lockTaken = true;
+    fake->lockHeld = true;
     BoxAnswerer noBox(QMessageBox::Ok);
     QCOMPARE(runLauncher(), 0);
-    QTest::qWait(200);
     QVERIFY(!noBox.seen);
     QVERIFY(!QFile::exists(folder->filePath(u"orvixupdate.log"_s)));
-    QVERIFY(!QFile::exists(folder->filePath(u"updateSelf.log"_s)));
+    QVERIFY(fake->log.isEmpty());
 }
 
 QTEST_MAIN(tst_Launcher)

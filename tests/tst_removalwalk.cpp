@@ -1,5 +1,5 @@
-#include "commands.h"
 #include "platform.h"
+#include "product.h"
 #include "removalwalk.h"
 #include "testfiles.h"
 
@@ -43,7 +43,7 @@ private slots:
     void veryDeepTreeEndsCleanly();
 #endif
     void whatAnotherRunRemovedIsNotReported();
-    void cmdRemovalsInTheProgram();
+    void removalsInTheProgram();
     void deepTree();
     void manyFiles();
 
@@ -312,34 +312,42 @@ void tst_RemovalWalk::whatAnotherRunRemovedIsNotReported()
     QVERIFY(!QFileInfo::exists(product));
 }
 
-// del and rmdir, on every system done in the program: cmd's del of a folder deletes the files
-// in it, and its rmdir would still be running when the completion page shows.
-void tst_RemovalWalk::cmdRemovalsInTheProgram()
+// An entry and a tree, on every system removed in the program, each with its verdict: cmd's
+// del of a folder would delete the files in it, and its rmdir would still be running when the
+// completion page shows.
+void tst_RemovalWalk::removalsInTheProgram()
 {
     const QString startup = path(u"startup"_s), name = Product::shortcutName();
-    touch(startup + u'/' + name + u"/homework.txt"_s); // a folder in the shortcut's name
-    QVERIFY(platform().startHidden(Commands::deleteFile(startup, name)));
-    QVERIFY(QFile::exists(startup + u'/' + name + u"/homework.txt"_s));
-    QVERIFY(QDir(startup + u'/' + name).removeRecursively());
-    touch(startup + u'/' + name);
-    QVERIFY(QFile::setPermissions(startup + u'/' + name, QFileDevice::ReadOwner));
-    QVERIFY(platform().startHidden(Commands::deleteFile(startup, name)));
-    QVERIFY(!QFileInfo::exists(startup + u'/' + name)); // read-only too, as /F says
+    const QString entry = startup + u'/' + name;
+    touch(entry + u"/homework.txt"_s); // a folder in the shortcut's name stays, and says so
+    QVERIFY(!platform().deleteEntry(entry));
+    QVERIFY(QFile::exists(entry + u"/homework.txt"_s));
+    QVERIFY(QDir(entry).removeRecursively());
+    touch(entry);
+    QVERIFY(QFile::setPermissions(entry, QFileDevice::ReadOwner));
+    QVERIFY(platform().deleteEntry(entry));
+    QVERIFY(!QFileInfo::exists(entry));     // read-only too, as /F says
+    QVERIFY(platform().deleteEntry(entry)); // gone already: nothing of it stays
 #ifndef Q_OS_WIN
     // A link to a folder stays; a link to a file goes as itself (Windows: tst_win32).
     touch(path(u"elsewhere/homework.txt"_s));
-    QVERIFY(QFile::link(path(u"elsewhere"_s), startup + u'/' + name));
-    QVERIFY(platform().startHidden(Commands::deleteFile(startup, name)));
-    QVERIFY(QFileInfo(startup + u'/' + name).isSymLink());
-    QVERIFY(QFile::remove(startup + u'/' + name));
-    QVERIFY(QFile::link(path(u"elsewhere/homework.txt"_s), startup + u'/' + name));
-    QVERIFY(platform().startHidden(Commands::deleteFile(startup, name)));
-    QVERIFY(!QFileInfo(startup + u'/' + name).isSymLink());
+    QVERIFY(QFile::link(path(u"elsewhere"_s), entry));
+    QVERIFY(!platform().deleteEntry(entry));
+    QVERIFY(QFileInfo(entry).isSymLink());
+    QVERIFY(QFile::remove(entry));
+    QVERIFY(QFile::link(path(u"elsewhere/homework.txt"_s), entry));
+    QVERIFY(platform().deleteEntry(entry));
+    QVERIFY(!QFileInfo(entry).isSymLink());
     QVERIFY(QFile::exists(path(u"elsewhere/homework.txt"_s)));
 #endif
-    touch(path(u"programs/Zelvane2.0/课程/b.txt"_s));
-    QVERIFY(platform().startHidden(Commands::removeFolder(path(u"programs"_s), u"Zelvane2.0"_s)));
-    QVERIFY(!QFileInfo::exists(path(u"programs/Zelvane2.0"_s))); // gone when the call returns
+    // Any name: no cmd reads these, so % and " stop nothing.
+    for (const QString &programs : {path(u"programs"_s), path(u"programs %X%"_s)}) {
+        touch(programs + u"/Zelvane2.0/课程/.hidden"_s);
+        QVERIFY(platform().removeTree(programs + u"/Zelvane2.0"_s));
+        QVERIFY(!QFileInfo::exists(programs + u"/Zelvane2.0"_s)); // gone when the call returns
+        QVERIFY(QFileInfo::exists(programs));
+    }
+    QVERIFY(platform().removeTree(path(u"programs/Zelvane2.0"_s))); // nothing there: true
 }
 
 void tst_RemovalWalk::deepTree()

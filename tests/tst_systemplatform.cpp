@@ -1,5 +1,5 @@
-#include "commands.h"
 #include "platform.h"
+#include "product.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
@@ -17,19 +17,20 @@
 
 using namespace Qt::StringLiterals;
 
-// The POSIX stand-ins for cmd, del, rmdir and taskkill, run for real on temporary files
-// and processes.
+// What each intent means on POSIX, done for real on temporary files and processes.
 class tst_SystemPlatform : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void startsAProgramDetached();
+    void startsATrustedProgramWithoutWaiting();
     void reportsWhatCannotStart();
-    void deleteRemovesOneFile();
-    void rmdirRemovesTreeButNotWhatLinksPointTo();
-    void taskkillEndsOnlyProcessesOfThatName();
+    void programGetsItsOneArgumentWhole();
+    void executableCodeIsToldApart();
+    void deleteEntryRemovesOneFile();
+    void removeTreeLeavesWhatLinksPointTo();
+    void endsOnlyProcessesOfThatName();
     void nothingIsLookedUpInOwnOrCurrentFolder();
     void specialFoldersFollowXdgAndAreNotCreated();
     void unusableHomeMakesFoldersUnknown();
@@ -67,37 +68,68 @@ QString tst_SystemPlatform::readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
-void tst_SystemPlatform::startsAProgramDetached()
+void tst_SystemPlatform::startsATrustedProgramWithoutWaiting()
 {
     QTemporaryDir root;
     const QString tmp = root.filePath(u"my 临时 folder"_s);
     QVERIFY(QDir().mkpath(tmp));
     // It takes a while, and the caller must not wait for it.
-    writeScript(tmp + u"/setup.exe"_s, "sleep 1; echo \"$# [$*]\" > \"$(dirname \"$0\")/ran\"");
+    // Run from its descriptor, it knows its folder only from what it is told.
+    writeScript(tmp + u"/setup.exe"_s,
+                "sleep 1; echo \"$# [$*]\" > '" + QFile::encodeName(tmp) + "/ran'");
 
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(platform().startHidden(Commands::runSetup(tmp)));
-    QVERIFY2(clock.elapsed() < 900, "startHidden waited for the program");
+    Platform::Unfit why = Platform::Unfit::Missing;
+    const Platform::ProcessId started = platform().startTrusted(tmp + u"/setup.exe"_s, &why);
+    QVERIFY(started != 0);
+    QCOMPARE(why, Platform::Unfit::None);
+    QVERIFY2(clock.elapsed() < 900, "startTrusted waited for the program");
+    QCOMPARE(platform().exitStatus(started), std::nullopt);
     QVERIFY(!QFile::exists(tmp + u"/ran"_s));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp + u"/ran"_s) && !readAll(tmp + u"/ran"_s).isEmpty(),
                              10000);
     QCOMPARE(readAll(tmp + u"/ran"_s), u"0 []"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(platform().exitStatus(started), std::optional<int>(0), 5000);
 }
 
 void tst_SystemPlatform::reportsWhatCannotStart()
 {
     QTemporaryDir root;
-    QVERIFY(!platform().startHidden(u"zelvane-no-such-program --flag"_s));
-    QVERIFY(!platform().startHidden(Commands::runSetup(root.path()))); // no setup.exe there
-    QFile plain(root.filePath(u"data.txt"_s));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    QVERIFY(!platform().startHidden(root.filePath(u"data.txt"_s))); // not executable
-    QVERIFY(!platform().startHidden(QString()));
+    Platform::Unfit why = Platform::Unfit::None;
+    QCOMPARE(platform().startTrusted(root.filePath(u"setup.exe"_s), &why), 0); // not there
+    QCOMPARE(why, Platform::Unfit::Missing);
+    QCOMPARE(platform().startTrusted(u"setup.exe"_s, &why), 0); // never the current folder's
+    QVERIFY(!platform().startProgram(u"zelvane-no-such-program"_s, u"--flag"_s));
+    QVERIFY(!platform().startProgram(root.filePath(u"no-such-program"_s), u"--flag"_s));
+    touch(root.filePath(u"data.txt"_s));
+    QVERIFY(!platform().startProgram(root.filePath(u"data.txt"_s), QString())); // not executable
+    QVERIFY(!platform().openFile(root.filePath(u"missing.txt"_s)));
+    QVERIFY(!platform().openFile(QString()));
 }
 
-void tst_SystemPlatform::deleteRemovesOneFile()
+void tst_SystemPlatform::programGetsItsOneArgumentWhole()
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(u"updateSelf.exe"_s);
+    writeScript(program, "printf '%s [%s]' \"$#\" \"$1\" > \"$(dirname \"$0\")/ran\"");
+    const QString path = u"/home/小明/My Updates/Zelvane 2.1 \"更新\".zup"_s;
+    QVERIFY(platform().startProgram(program, path));
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(root.filePath(u"ran"_s)), u"1 ["_s + path + u']', 10000);
+}
+
+void tst_SystemPlatform::executableCodeIsToldApart()
+{
+    // A function of this program is code; a data item, the stack and nothing are not.
+    static const int item = 1;
+    const int local = 0;
+    QVERIFY(platform().isExecutableCode(reinterpret_cast<const void *>(&touch)));
+    QVERIFY(!platform().isExecutableCode(&item));
+    QVERIFY(!platform().isExecutableCode(&local));
+    QVERIFY(!platform().isExecutableCode(nullptr));
+}
+
+void tst_SystemPlatform::deleteEntryRemovesOneFile()
 {
     QTemporaryDir root;
     const QString startup = root.filePath(u"自动 start"_s);
@@ -107,19 +139,16 @@ void tst_SystemPlatform::deleteRemovesOneFile()
         QFile file(startup + u"/"_s + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY(platform().startHidden(Commands::deleteFile(startup, lnk)));
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(startup + u"/"_s + lnk), 10000);
+    QVERIFY(platform().deleteEntry(startup + u"/"_s + lnk));
+    QVERIFY(!QFile::exists(startup + u"/"_s + lnk));
+    QVERIFY(QFile::exists(startup + u"/other.lnk"_s));
     QVERIFY(QFile::exists(startup + u"/other.lnk"_s));
     QVERIFY(QFileInfo(startup).isDir());
 
-    // del does not remove folders.
-    QVERIFY(QDir(startup).mkdir(u"folder"_s));
-    QVERIFY(platform().startHidden(Commands::deleteFile(startup, u"folder"_s)));
-    QTest::qWait(500);
-    QVERIFY(QFileInfo(startup + u"/folder"_s).isDir());
+    QVERIFY(QFileInfo(startup).isDir());
 }
 
-void tst_SystemPlatform::rmdirRemovesTreeButNotWhatLinksPointTo()
+void tst_SystemPlatform::removeTreeLeavesWhatLinksPointTo()
 {
     QTemporaryDir root;
     const QString programs = root.filePath(u"applications"_s);
@@ -135,13 +164,13 @@ void tst_SystemPlatform::rmdirRemovesTreeButNotWhatLinksPointTo()
     QVERIFY(QFile::link(outside, group + u"/link to outside"_s));
     QVERIFY(QFile::link(outside + u"/canary"_s, group + u"/sub dir/canary link"_s));
 
-    QVERIFY(platform().startHidden(Commands::removeFolder(programs, Product::groupName())));
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(group), 10000);
+    QVERIFY(platform().removeTree(group));
+    QVERIFY(!QFileInfo::exists(group));
     QVERIFY(QFile::exists(outside + u"/canary"_s));
     QVERIFY(QFileInfo(programs).isDir());
 }
 
-void tst_SystemPlatform::taskkillEndsOnlyProcessesOfThatName()
+void tst_SystemPlatform::endsOnlyProcessesOfThatName()
 {
     QTemporaryDir root;
     const QString sleep = QStandardPaths::findExecutable(u"sleep"_s);
@@ -159,7 +188,7 @@ void tst_SystemPlatform::taskkillEndsOnlyProcessesOfThatName()
         QVERIFY(others.last()->waitForStarted());
     }
 
-    QVERIFY(platform().startHidden(Commands::killSplash()));
+    platform().endProcesses(Product::splashName());
     QVERIFY(splash.waitForFinished(5000));
     QCOMPARE(splash.exitStatus(), QProcess::CrashExit); // killed, not ended by itself
     for (QProcess *other : others) {
@@ -168,18 +197,18 @@ void tst_SystemPlatform::taskkillEndsOnlyProcessesOfThatName()
         other->waitForFinished();
     }
 
-    // Nothing running under the name: taskkill still "runs", and nothing else happens.
-    QVERIFY(platform().startHidden(Commands::killSplash()));
+    // Nothing running under the name: nothing happens.
+    platform().endProcesses(Product::splashName());
 }
 
 void tst_SystemPlatform::nothingIsLookedUpInOwnOrCurrentFolder()
 {
-    // Tools planted beside the program, in the current folder and through an empty PATH entry.
+    // xdg-open planted beside the program, in the current folder and through an empty PATH
+    // entry; relative names are never taken from the current folder.
     QTemporaryDir root;
     const QString marker = root.filePath(u"planted ran"_s);
     const QString own = QCoreApplication::applicationDirPath();
-    const QStringList planted = {own + u"/rm"_s, own + u"/xdg-open"_s, root.filePath(u"rm"_s),
-                                 root.filePath(u"xdg-open"_s)};
+    const QStringList planted = {own + u"/xdg-open"_s, root.filePath(u"xdg-open"_s)};
     for (const QString &tool : planted)
         writeScript(tool, "echo \"$0 $*\" >> \"" + QFile::encodeName(marker) + "\"");
     // A link to the program's folder on PATH is that folder.
@@ -193,12 +222,14 @@ void tst_SystemPlatform::nothingIsLookedUpInOwnOrCurrentFolder()
     touch(root.filePath(u"shortcut.lnk"_s));
     touch(root.filePath(u"group/inside"_s));
     touch(root.filePath(u"document.txt"_s));
-    QVERIFY(platform().startHidden(Commands::deleteFile(root.path(), u"shortcut.lnk"_s)));
-    QVERIFY(platform().startHidden(Commands::removeFolder(root.path(), u"group"_s)));
-    QVERIFY(!platform().startHidden(
-        Commands::openFile(root.path(), u"document.txt"_s))); // no xdg-open on PATH
-    QVERIFY(!platform().startHidden(u"xdg-open document.txt"_s));
-    QVERIFY(!platform().startHidden(u"cmd /C \"document.txt\""_s));
+    QVERIFY(!platform().deleteEntry(u"shortcut.lnk"_s));
+    QVERIFY(!platform().removeTree(u"group"_s));
+    QVERIFY(QFileInfo::exists(root.filePath(u"shortcut.lnk"_s)));
+    QVERIFY(QFileInfo::exists(root.filePath(u"group/inside"_s)));
+    QVERIFY(!platform().openFile(u"document.txt"_s));
+    QVERIFY(!platform().openFile(root.filePath(u"document.txt"_s))); // no xdg-open on PATH
+    QVERIFY(platform().deleteEntry(root.filePath(u"shortcut.lnk"_s)));
+    QVERIFY(platform().removeTree(root.filePath(u"group"_s)));
 
     QTest::qWait(300);
     for (const QString &tool : planted)
@@ -293,7 +324,7 @@ void tst_SystemPlatform::lockIsNotPassedToStartedPrograms()
 
     // The started program still runs, yet the lock is free again.
     QVERIFY(platform().holdSingleInstance(name));
-    QVERIFY(platform().startHidden(u"taskkill /IM "_s + sleeper + u" /F"_s));
+    platform().endProcesses(sleeper);
 }
 
 void tst_SystemPlatform::lockIsPrivateToTheUser()
@@ -347,7 +378,7 @@ void tst_SystemPlatform::startedProgramsAreReaped()
     QTemporaryDir root;
     writeScript(root.filePath(u"quick.exe"_s), "exit 0");
     for (int i = 0; i < 3; ++i)
-        QVERIFY(platform().startHidden(Commands::openFile(root.path(), u"quick.exe"_s)));
+        QVERIFY(platform().openFile(root.filePath(u"quick.exe"_s)));
     // No child of this process is left as a zombie once they have ended.
     const auto zombies = [] {
         int count = 0;

@@ -1,6 +1,6 @@
 #include "boxanswerer.h"
-#include "commands.h"
 #include "mainwindow.h"
+#include "product.h"
 #include "recordingplatform.h"
 #include "testfiles.h"
 #include "unok.h"
@@ -18,20 +18,14 @@
 #include <QTest>
 #include <QTimer>
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 // A run takes (lastValue + 1) ticks; a slow, busy machine gets four times that.
 static constexpr int runBound = 4 * (MainWindow::lastValue + 1) * MainWindow::tickMs;
 
-// The uninstaller's windows on a real temporary product folder and real shortcut folders,
-// with a platform that records the commands instead of starting them.
+// The uninstaller's windows over a real temporary product folder and real shortcut folders,
+// with a platform that logs what it is asked to remove and removes nothing: the files must
+// stay as they were.
 class tst_Uninstaller : public QObject, private InstalledHome
 {
     Q_OBJECT
@@ -53,6 +47,8 @@ private slots:
 
 private:
     void startAndWaitForCompletion(MainWindow &window, int clicks = 1);
+    QStringList everything() const; // every entry below root, to see that nothing changed
+    QStringList removals() const;   // what the run asked to remove, in order
 
     RecordingPlatform *fake = nullptr;
     std::unique_ptr<QTemporaryDir> root;
@@ -81,6 +77,24 @@ void tst_Uninstaller::cleanup()
     qDeleteAll(openWindows<UnOk>());
     setPlatform(nullptr);
     delete fake;
+}
+
+QStringList tst_Uninstaller::everything() const
+{
+    QStringList found;
+    QDirIterator it(root->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    return found;
+}
+
+QStringList tst_Uninstaller::removals() const
+{
+    const QString lnk = u"/"_s + Product::shortcutName();
+    return {u"emptyProgramFolder"_s, u"deleteEntry "_s + desktop + lnk,
+            u"removeTree "_s + programs + u"/Zelvane2.0"_s, u"deleteEntry "_s + startup + lnk};
 }
 
 void tst_Uninstaller::startAndWaitForCompletion(MainWindow &window, int clicks)
@@ -128,18 +142,10 @@ void tst_Uninstaller::runRemovesAtItsPointThenCompletes()
     auto *bar = child<QProgressBar>(&window, "progressBar");
     QList<int> values;
     connect(bar, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
-    // What the world looks like when the group's removal starts: in the removal list's order,
-    // after the own folder and the Desktop shortcut, before the Startup shortcut.
-    int barAtRemoval = -1;
-    bool productEmptied = false, desktopShortcutGone = false, startupShortcutStill = false;
-    const QString lnk = Product::shortcutName();
-    fake->onStart = [&](const QString &) {
-        barAtRemoval = bar->value();
-        productEmptied =
-            !QFile::exists(product + u"/uninstaller"_s) && !QFile::exists(product + u"/lessons"_s);
-        desktopShortcutGone = !entryExists(desktop + u"/"_s + lnk);
-        startupShortcutStill = entryExists(startup + u"/"_s + lnk);
-    };
+    // Each removal is asked for when the bar stands at its point, in the list's order.
+    QList<int> barAtRemovals;
+    fake->onIntent = [&](const QString &) { barAtRemovals << bar->value(); };
+    const QStringList before = everything();
 
     BoxAnswerer noBox;
     window.show();
@@ -148,16 +154,9 @@ void tst_Uninstaller::runRemovesAtItsPointThenCompletes()
     QTRY_VERIFY_WITH_TIMEOUT(!openWindows<UnOk>().isEmpty(), runBound);
     QVERIFY2(!noBox.seen, qPrintable(noBox.text)); // everything it meant to remove went
 
-    QCOMPARE(fake->commands,
-             QStringList{u"cmd /C rmdir /S /Q \""_s + programs + u"\\Zelvane2.0\""_s});
-    QCOMPARE(barAtRemoval, MainWindow::removalValue);
-    QVERIFY(productEmptied);
-    QVERIFY(desktopShortcutGone);
-    QVERIFY(startupShortcutStill);
-    QVERIFY(!entryExists(startup + u"/"_s + lnk));
-    // The hidden file keeps itself and its folders.
-    QVERIFY(QFile::exists(product + u"/paint/.settings"_s));
-    QVERIFY(QFile::exists(desktop + u"/homework.txt"_s));
+    QCOMPARE(fake->log, removals());
+    QCOMPARE(barAtRemovals, QList<int>(4, MainWindow::removalValue));
+    QCOMPARE(everything(), before); // the fake changes nothing
 
     QList<int> expected;
     for (int v = 1; v <= MainWindow::lastValue; ++v)
@@ -172,68 +171,34 @@ void tst_Uninstaller::runRemovesAtItsPointThenCompletes()
     QTest::qWait(200);
     QCOMPARE(openWindows<UnOk>().size(), 1);
     QCOMPARE(values.size(), MainWindow::lastValue);
-    QVERIFY(fake->exits.isEmpty());
-}
-
-// A product file the uninstaller may not delete: held open without delete sharing on Windows;
-// elsewhere immutable (as root) or in a folder it may not write to. Undone when the guard goes.
-static auto undeletable(const QString &file)
-{
-#ifdef Q_OS_WIN
-    HANDLE held =
-        CreateFileW(QDir::toNativeSeparators(file).toStdWString().c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    return qScopeGuard([held] { CloseHandle(held); });
-#else
-    const QByteArray name = QFile::encodeName(file);
-    const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    const bool immutable = geteuid() == 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-                           && (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    const QString folder = QFileInfo(file).path();
-    if (!immutable)
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    return qScopeGuard([=]() mutable {
-        flags &= ~FS_IMMUTABLE_FL;
-        if (immutable)
-            ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        close(fd);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
-    });
-#endif
+    QVERIFY(fake->exits().isEmpty());
 }
 
 void tst_Uninstaller::whatRemainsIsToldBeforeCompletion()
 {
-    const QString held = product + u"/lessons/第一课.txt"_s;
-    const auto release = undeletable(held);
+    // The product folder and the Start-menu group each keep something.
+    fake->staying = {product, programs + u"/Zelvane2.0"_s};
     MainWindow window;
     BoxAnswerer answerer(QMessageBox::Ok);
     bool completionFirst = true;
     answerer.whenSeen = [&] { completionFirst = !openWindows<UnOk>().isEmpty(); };
     startAndWaitForCompletion(window);
-    if (!QFile::exists(held))
-        QSKIP("nothing here can keep a file from being removed");
 
-    QVERIFY(QFile::exists(held));
     QVERIFY(answerer.seen);
     QVERIFY(!completionFirst);
     QCOMPARE(answerer.icon, QMessageBox::Warning);
     QCOMPARE(answerer.parent, &window);
-    QVERIFY2(answerer.text.contains(QDir::toNativeSeparators(product)), qPrintable(answerer.text));
+    for (const QString &folder : fake->staying)
+        QVERIFY2(answerer.text.contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(answerer.text));
     QVERIFY(answerer.text.contains(u"未能删除"_s));
-    // The rest went, the run went on to its end as always.
-    QVERIFY(!QFile::exists(product + u"/uninstaller"_s));
-    QVERIFY(!entryExists(desktop + u"/"_s + Product::shortcutName()));
-    QCOMPARE(fake->commands.size(), 1);
-    QVERIFY(fake->exits.isEmpty());
+    // The rest was asked for all the same, and the run went on to its end as always.
+    QCOMPARE(fake->log, removals());
+    QVERIFY(fake->exits().isEmpty());
 }
 
 void tst_Uninstaller::startClickedTwiceRunsOnce()
 {
-    // A shortcut already gone (the installer deleted the Startup one) is no failure.
-    QVERIFY(QFile::remove(startup + u"/"_s + Product::shortcutName()));
     BoxAnswerer noBox;
     MainWindow window;
     QList<int> values;
@@ -242,7 +207,7 @@ void tst_Uninstaller::startClickedTwiceRunsOnce()
     startAndWaitForCompletion(window, 3);
     QTest::mouseClick(child<QPushButton>(&window, "btnNext"), Qt::LeftButton); // hidden by now
     QTest::qWait(300);
-    QCOMPARE(fake->commands.size(), 1);
+    QCOMPARE(fake->log, removals());
     QCOMPARE(openWindows<UnOk>().size(), 1);
     QCOMPARE(window.findChildren<QTimer *>().size(), 1);
     QCOMPARE(values.size(), MainWindow::lastValue);
@@ -270,37 +235,30 @@ void tst_Uninstaller::refusedFolderStillRemovesShortcuts()
     MainWindow window;
     startAndWaitForCompletion(window);
 
-    QVERIFY(QFile::exists(folder + u"/canary.txt"_s));
-    QVERIFY(QFile::exists(product + u"/uninstaller"_s));
-    QVERIFY(QFile::exists(desktop + u"/homework.txt"_s));
-    QVERIFY(!entryExists(desktop + u"/"_s + Product::shortcutName()));
-    QVERIFY(!entryExists(startup + u"/"_s + Product::shortcutName()));
-    QCOMPARE(fake->commands.size(), 1);
+    // The folder is not emptied; the shortcuts and the group still go.
+    QCOMPARE(fake->log, removals().mid(1));
     QVERIFY(openWindows<UnOk>().first()->isVisible());
 }
 
 void tst_Uninstaller::unknownFoldersAreSkipped()
 {
+    // Never a shortcut or group relative to the current folder.
     fake->folders.clear();
     MainWindow window;
     startAndWaitForCompletion(window);
-    QVERIFY(fake->commands.isEmpty());
-    QVERIFY(!QFile::exists(product + u"/uninstaller"_s));
-    QVERIFY(entryExists(desktop + u"/"_s + Product::shortcutName()));
-    QVERIFY(entryExists(startup + u"/"_s + Product::shortcutName()));
+    QCOMPARE(fake->log, QStringList{u"emptyProgramFolder"_s});
 
-    // A Programs folder whose name cmd would expand (%X%) gives no command: the group stays,
-    // and the box names it.
+    // Any name goes to the removals as it is: no cmd reads them.
     const QString expanded = root->filePath(u"Programs %X%"_s);
-    touch(expanded + u"/Zelvane2.0/Zelvane.desktop"_s);
     fake->folders = {{Platform::Folder::Programs, expanded}};
+    fake->log.clear();
     qDeleteAll(openWindows<UnOk>()); // the first run's
     MainWindow again;
-    BoxAnswerer box(QMessageBox::Ok);
+    BoxAnswerer noBox(QMessageBox::Ok);
     startAndWaitForCompletion(again);
-    QVERIFY(fake->commands.isEmpty());
-    QVERIFY(QFile::exists(expanded + u"/Zelvane2.0/Zelvane.desktop"_s));
-    QVERIFY2(box.text.contains(QDir::toNativeSeparators(expanded)), qPrintable(box.text));
+    QCOMPARE(fake->log, (QStringList{u"emptyProgramFolder"_s,
+                                     u"removeTree "_s + expanded + u"/Zelvane2.0"_s}));
+    QVERIFY2(!noBox.seen, qPrintable(noBox.text));
 }
 
 void tst_Uninstaller::closeButtonsEndAtOnce()
@@ -308,15 +266,14 @@ void tst_Uninstaller::closeButtonsEndAtOnce()
     MainWindow window;
     window.show();
     QTest::mouseClick(child<QPushButton>(&window, "btnClose"), Qt::LeftButton);
-    QCOMPARE(fake->exits, QList<int>{0});
+    QCOMPARE(fake->exits(), QList<int>{0});
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 
     UnOk page;
     page.show();
     QTest::mouseClick(child<QPushButton>(&page, "btnClose"), Qt::LeftButton);
-    QCOMPARE(fake->exits, (QList<int>{0, 0}));
-    QVERIFY(QFile::exists(product + u"/uninstaller"_s));
-    QVERIFY(fake->commands.isEmpty());
+    QCOMPARE(fake->exits(), (QList<int>{0, 0}));
+    QCOMPARE(fake->log, (QStringList{u"exitProcess 0"_s, u"exitProcess 0"_s}));
 }
 
 void tst_Uninstaller::languageChangeReappliesTexts()

@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "product.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void init();
     void wholeRunThroughStartButton();
+    void whatCouldNotBeRemovedIsTold();
     void closingBeforeFifteenRemovesNothing();
     void unprovenFolderRemovesNothing_data();
     void unprovenFolderRemovesNothing();
@@ -109,7 +110,7 @@ QStringList tst_UninstallerProcess::everything() const
 void tst_UninstallerProcess::wholeRunThroughStartButton()
 {
     QCOMPARE(runDriver({u"full"_s}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(group), 10000); // removed by a detached rm
+    QVERIFY(!QFileInfo::exists(group)); // gone before the completion page
     const QStringList expected = {u"home"_s,
                                   u"home/.config"_s,
                                   u"home/.config/autostart"_s,
@@ -124,6 +125,38 @@ void tst_UninstallerProcess::wholeRunThroughStartButton()
                                   u"outside"_s,
                                   u"outside/canary"_s};
     QCOMPARE(everything(), expected);
+}
+
+void tst_UninstallerProcess::whatCouldNotBeRemovedIsTold()
+{
+    // A lesson in a folder the run may not change: as another user when the test is root.
+    const QString locked = product + u"/lessons/数学"_s;
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                              | QFile::ExeOther));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QProcess run;
+    run.setProcessEnvironment(driverEnvironment());
+    if (geteuid() == 0) {
+        // Everything the run must reach belongs to nobody, but the locked folder.
+        QProcess::execute(u"chown"_s, {u"-R"_s, u"65534:65534"_s, sandbox->path()});
+        QProcess::execute(u"chown"_s, {u"0:0"_s, locked});
+        run.setChildProcessModifier([] {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(9);
+        });
+    }
+    run.setWorkingDirectory(sandbox->path());
+    run.start(product + u"/uninstaller"_s, {u"full"_s});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 0);
+    const QString told = QString::fromUtf8(run.readAllStandardOutput());
+    QVERIFY(QFile::exists(locked + u"/第一课.txt"_s));
+    QVERIFY(!QFileInfo::exists(product + u"/paint 🎨"_s)); // the rest went
+    QVERIFY2(told.contains(u"卸载未完成"_s) && told.contains(u"未能删除"_s)
+                 && told.contains(product),
+             qPrintable(told));
 }
 
 void tst_UninstallerProcess::closingBeforeFifteenRemovesNothing()

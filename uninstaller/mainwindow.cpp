@@ -1,13 +1,12 @@
 #include "mainwindow.h"
 
-#include "commands.h"
 #include "platform.h"
+#include "product.h"
 #include "productfolder.h"
 #include "ui_mainwindow.h"
 #include "unok.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -96,18 +95,17 @@ void MainWindow::emptyOwnFolder()
 
 void MainWindow::removeGroup(Platform::Folder folder, const QString &name)
 {
-    // A link, junction or mount in the group's name leads elsewhere: the group stays.
     const QString programs = platform().folderPath(folder);
+    if (programs.isEmpty())
+        return; // never a group relative to the current folder
+    // A link, junction or mount in the group's name leads elsewhere: the group stays.
     const QFileInfo group(QDir(programs).filePath(name));
-    if (!programs.isEmpty() && (group.exists() || group.isSymLink())
-        && !platform().isPlainFolderIn(programs, name)) {
+    if ((group.exists() || group.isSymLink()) && !platform().isPlainFolderIn(programs, name)) {
         keptWhole << group.filePath();
         return;
     }
-    const QString command = Commands::removeFolder(programs, name);
-    if (command.isEmpty() && group.exists())
-        remainsIn << group.filePath(); // no command can name it safely: it stays, and is told
-    platform().startHidden(command);
+    if (!platform().removeTree(group.filePath()))
+        remainsIn << group.filePath();
 }
 
 void MainWindow::removeShortcut(Platform::Folder folder, const QString &name)
@@ -115,13 +113,7 @@ void MainWindow::removeShortcut(Platform::Folder folder, const QString &name)
     const QString path = platform().folderPath(folder);
     if (path.isEmpty())
         return; // not "/<shortcut>" at the root of the drive
-    const QString shortcut = QDir(path).absolutePath() + QLatin1Char('/') + name;
-    if (QFile::remove(shortcut))
-        return;
-    // Still there as an entry of its own? Listed, so that neither a link nor a .lnk is
-    // followed (Qt takes a missing .lnk for a link, and an empty one for a broken shortcut).
-    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System;
-    if (QDir(path).entryList(QStringList{name}, all).contains(name))
+    if (!platform().deleteEntry(QDir(path).filePath(name)))
         remainsIn << path;
 }
 

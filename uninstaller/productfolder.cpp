@@ -19,7 +19,7 @@ bool mayBeEmptied(const QString &folder, const QStringList &wellKnown)
 {
     // Each protected folder is looked at as the system knows it (platform.h): a name that is
     // not spelled out in full names no folder of its own and protects nothing.
-    if (!Platform::isFullPath(folder) || !QFileInfo(folder).isDir() || QDir(folder).isRoot()
+    if (!platform().isFullPath(folder) || !QFileInfo(folder).isDir() || QDir(folder).isRoot()
         || platform().isVolumeRoot(folder))
         return false; // nothing to empty, or a whole volume
     return !platform().isOrHoldsAny(folder, wellKnown);

@@ -1,6 +1,6 @@
 // Runs the platform layer's Win32 code for real, under Windows or Wine: hidden starts,
-// special folders, cmd's del/rmdir/open, taskkill, the named lock, the launcher's checks on
-// the update library, and each program's resources.
+// special folders, what the system's cmd makes of the lines it is handed, taskkill, the named
+// lock, the launcher's checks on the update library, and each program's resources.
 #include "win32api.h"
 
 #include <windows.h>
@@ -96,10 +96,10 @@ DWORD runAndWait(const std::wstring &commandLine)
 const std::wstring folder = Win32::programFolder();
 const std::wstring work = folder + L"\\work";
 
-std::string recordedBy(const std::wstring &commandLine,
-                       const std::wstring &program = std::wstring())
+std::string recordedBy(const std::wstring &commandLine, const std::wstring &program,
+                       const std::wstring &where = folder)
 {
-    const std::wstring record = folder + L"\\recorded.txt";
+    const std::wstring record = where + L"\\recorded.txt";
     DeleteFileW(record.c_str());
     if (!Win32::startHidden(commandLine, program))
         return "not started";
@@ -112,7 +112,7 @@ void hiddenStarts()
     const std::wstring line =
         L"\"" + folder
         + L"\\recorder.exe\" plain \"with blank\" 中文 \"C:\\路径 with blanks\\更新.zup\"";
-    check(recordedBy(line) == "hidden\n" + utf8(line) + "\n",
+    check(recordedBy(line, folder + L"\\recorder.exe") == "hidden\n" + utf8(line) + "\n",
           "a command line reaches the program unchanged, hidden");
 
     // The self-updater: started from an exact file, it still sees the plain command line.
@@ -120,8 +120,9 @@ void hiddenStarts()
     check(recordedBy(updater, folder + L"\\recorder.exe") == "hidden\n" + utf8(updater) + "\n",
           "an explicit program sees the command line unchanged");
 
-    check(!Win32::startHidden(L"zelvane-no-such-program.exe /x"),
-          "a missing program is reported as not started");
+    check(!Win32::startHidden(L"recorder.exe /x", L"recorder.exe")
+              && !Win32::startHidden(L"recorder.exe /x", L".\\recorder.exe"),
+          "a program not named in full is never searched for");
     check(!Win32::startHidden(L"updateSelf.exe x", folder + L"\\no-such\\updateSelf.exe"),
           "a missing explicit program is reported as not started");
 }
@@ -201,45 +202,40 @@ void removalWalk()
     check(!exists(product), "with hidden entries too, the whole tree goes");
 }
 
-void cmdBuiltins()
+void cmdLines()
 {
     CreateDirectoryW(work.c_str(), nullptr);
-    const std::wstring shortcut = work + L"\\Zelvane儿童电脑操作系统2.0.lnk";
-    writeFile(shortcut);
-    writeFile(work + L"\\other.lnk");
-    SetFileAttributesW(shortcut.c_str(), FILE_ATTRIBUTE_READONLY);
-    check(Win32::startHidden(L"cmd /C del /Q /F \"" + shortcut + L"\""), "cmd del starts");
-    check(waitFor([&] { return !exists(shortcut); }), "del /Q /F removes the read-only shortcut");
-    check(exists(work + L"\\other.lnk"), "del leaves the other file alone");
-
-    const std::wstring group = work + L"\\Programs\\Zelvane2.0";
-    CreateDirectoryW((work + L"\\Programs").c_str(), nullptr);
-    CreateDirectoryW(group.c_str(), nullptr);
-    CreateDirectoryW((group + L"\\子目录").c_str(), nullptr);
-    writeFile(group + L"\\子目录\\Zelvane.lnk");
-    writeFile(group + L"\\卸载.lnk");
-    check(Win32::startHidden(L"cmd /C rmdir /S /Q \"" + group + L"\""), "cmd rmdir starts");
-    check(waitFor([&] { return !exists(group); }),
-          "rmdir /S /Q removes the group with its contents");
-    check(exists(work + L"\\Programs"), "rmdir leaves the folder above alone");
-
+    const std::wstring cmd = Win32::systemProgram(L"cmd.exe");
     const std::wstring record = folder + L"\\recorded.txt";
     DeleteFileW(record.c_str());
-    check(Win32::startHidden(L"cmd /C \"" + folder + L"\\recorder.exe\""), "cmd open starts");
-    check(waitFor([&] { return exists(record); }), "cmd /C \"<file>\" starts the file");
+    check(Win32::startHidden(L"cmd /V:OFF /C \"\"" + folder + L"\\recorder.exe\"\"", cmd),
+          "cmd open starts");
+    check(waitFor([&] { return exists(record); }), "cmd /V:OFF /C \"\"<file>\"\" starts the file");
 
-    // A cmd.exe beside this program (a downloads folder) is never the one started.
-    const std::wstring planted = folder + L"\\cmd.exe";
-    CopyFileW((folder + L"\\recorder.exe").c_str(), planted.c_str(), FALSE);
-    DeleteFileW(record.c_str());
-    check(Win32::startHidden(L"cmd /C \"" + folder + L"\\recorder.exe\" real"),
-          "cmd starts beside a planted cmd.exe");
-    check(waitFor([&] { return exists(record); }), "the file is started");
-    check(readFile(record).find("\ncmd") == std::string::npos,
-          "by the system's cmd, not the planted one");
-    DeleteFileW(planted.c_str());
-    check(!Win32::startHidden(L".\\recorder.exe"),
-          "a program named relative to the current folder is never started");
+    // With delayed expansion on (a user may switch it on for every cmd), !X! in a checked path
+    // is expanded even inside quotes, and another program runs; /V:OFF keeps the path as it is.
+    const std::wstring literal = work + L"\\t!X!", evil = work + L"\\evil";
+    for (const std::wstring &where : {literal, evil}) {
+        CreateDirectoryW(where.c_str(), nullptr);
+        CopyFileW((folder + L"\\recorder.exe").c_str(), (where + L"\\recorder.exe").c_str(), FALSE);
+    }
+    SetEnvironmentVariableW(L"X", L"\\..\\evil");
+    const auto forget = [&] {
+        for (const std::wstring &where : {literal, evil})
+            DeleteFileW((where + L"\\recorded.txt").c_str());
+    };
+    forget();
+    const std::wstring quoted = L"\"\"" + literal + L"\\recorder.exe\"\"";
+    check(recordedBy(L"cmd /V:ON /C " + quoted, cmd, evil).find("recorder.exe") != std::string::npos
+              && !exists(literal + L"\\recorded.txt"),
+          "with /V:ON, cmd runs what !X! expands to, not the file named");
+    forget();
+    check(recordedBy(L"cmd /V:OFF /C " + quoted, cmd, literal).find("recorder.exe")
+                  != std::string::npos
+              && !exists(evil + L"\\recorded.txt"),
+          "with /V:OFF, cmd runs exactly the file named");
+    forget();
+    SetEnvironmentVariableW(L"X", nullptr);
 }
 
 void taskkill()
@@ -252,7 +248,8 @@ void taskkill()
     HANDLE otherProcess = spawn(L"\"" + other + L"\"");
     check(splashProcess && otherProcess, "the stand-in splash runs");
     Sleep(500);
-    check(Win32::startHidden(L"taskkill /IM loding.exe /F"), "taskkill starts");
+    check(Win32::startHidden(L"taskkill /IM loding.exe /F", Win32::systemProgram(L"taskkill.exe")),
+          "taskkill starts");
     check(WaitForSingleObject(splashProcess, 15000) == WAIT_OBJECT_0,
           "taskkill ends the process of that name");
     check(WaitForSingleObject(otherProcess, 500) == WAIT_TIMEOUT,
@@ -545,7 +542,7 @@ void checkedPrograms()
     DeleteFileW((folder + L"\\homework.txt").c_str());
     void *process = nullptr;
     unsigned long code = 0;
-    check(Win32::startHidden(L"cmd /C exit 7", std::wstring(), &process)
+    check(Win32::startHidden(L"cmd /C exit 7", Win32::systemProgram(L"cmd.exe"), &process)
               && waitFor([&] { return Win32::exitCode(process, code); }) && code == 7,
           "cmd /C hands back the status of what it ran");
     for (const std::wstring &file : {fit, open, given})
@@ -562,7 +559,7 @@ int wmain()
     fileNames();
     protectedFolders();
     checkedPrograms();
-    cmdBuiltins();
+    cmdLines();
     removalWalk();
     taskkill();
     namedLock();

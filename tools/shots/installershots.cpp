@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 #include "myinstall.h"
 #include "myok.h"
-#include "recordingplatform.h"
+#include "quietplatform.h"
 #include "windowshot.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    RecordingPlatform quiet; // a picture must not end or start anything
+    QuietPlatform quiet; // a picture must not end or start anything
     setPlatform(&quiet);
 
     MainWindow welcome;

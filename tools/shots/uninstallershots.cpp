@@ -1,6 +1,6 @@
 // Renders the uninstaller's windows to PNG files, for machines without a display.
 #include "mainwindow.h"
-#include "recordingplatform.h"
+#include "quietplatform.h"
 #include "unok.h"
 #include "windowshot.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    RecordingPlatform quiet; // a picture must not remove anything
+    QuietPlatform quiet; // a picture must not remove anything
     setPlatform(&quiet);
 
     MainWindow waiting;

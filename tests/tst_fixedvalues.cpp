@@ -11,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-// The values the programs' description fixes, written out here once: the other suites check
-// behaviour against the programs' own named values, so a changed value fails only this table,
+// The behaviour's fixed values (timings, sizes, texts), written out here once: the other suites
+// check behaviour against the programs' own named values, so a changed value fails only this table,
 // in the row that names it.
-class tst_DocumentValues : public QObject
+class tst_FixedValues : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private:
     static QMap<QString, QString> pictureRules(const QString &form);
 };
 
-QMap<QString, QString> tst_DocumentValues::pictureRules(const QString &form)
+QMap<QString, QString> tst_FixedValues::pictureRules(const QString &form)
 {
     QFile file(QStringLiteral(SOURCE_DIR) + u'/' + form);
     if (!file.open(QIODevice::ReadOnly))
@@ -51,12 +51,12 @@ QMap<QString, QString> tst_DocumentValues::pictureRules(const QString &form)
     return rules;
 }
 
-void tst_DocumentValues::value_data()
+void tst_FixedValues::value_data()
 {
     QTest::addColumn<QVariant>("actual");
-    QTest::addColumn<QVariant>("documented");
-    const auto row = [](const char *name, const QVariant &actual, const QVariant &documented) {
-        QTest::newRow(name) << actual << documented;
+    QTest::addColumn<QVariant>("fixed");
+    const auto row = [](const char *name, const QVariant &actual, const QVariant &fixed) {
+        QTest::newRow(name) << actual << fixed;
     };
 
     row("installer: bar tick, ms", MyInstall::tickMs, 500);
@@ -120,12 +120,12 @@ void tst_DocumentValues::value_data()
     }
 }
 
-void tst_DocumentValues::value()
+void tst_FixedValues::value()
 {
     QFETCH(QVariant, actual);
-    QFETCH(QVariant, documented);
-    QCOMPARE(actual, documented);
+    QFETCH(QVariant, fixed);
+    QCOMPARE(actual, fixed);
 }
 
-QTEST_APPLESS_MAIN(tst_DocumentValues)
-#include "tst_documentvalues.moc"
+QTEST_APPLESS_MAIN(tst_FixedValues)
+#include "tst_fixedvalues.moc"

@@ -14,14 +14,16 @@ enum class Folder
     Programs
 };
 
-// Starts a command line with its window hidden (what WinExec with SW_HIDE does, in Unicode)
-// and does not wait for it. With an empty program the first word of the command line is a
-// program's full path, or names a tool of the system folder (cmd, taskkill), never searched
-// for; otherwise exactly that program file is started. The command line reaches the program
-// unchanged either way.
-// With `process`, the started process's handle goes there, for exitCode(), and stays open.
-bool startHidden(const std::wstring &commandLine, const std::wstring &program = std::wstring(),
+// Starts exactly the program file `program`, a full path that is never searched for, with its
+// window hidden (what WinExec with SW_HIDE does, in Unicode), handing it `commandLine`
+// unchanged, and does not wait for it. With `process`, the started process's handle goes
+// there, for exitCode(), and stays open.
+bool startHidden(const std::wstring &commandLine, const std::wstring &program,
                  void **process = nullptr);
+
+// The full path of a program of the system folder (cmd.exe, taskkill.exe): never one beside
+// this program, where anybody may have put one. Empty when the folder is unknown.
+std::wstring systemProgram(const std::wstring &name);
 
 // Whether the process startHidden handed back has ended, and if so with which code.
 bool exitCode(void *process, unsigned long &code);
@@ -111,7 +113,8 @@ bool removeTree(const std::wstring &path, bool keepHidden,
                 void (*listed)(const std::wstring &folder));
 
 // Deletes the entry at `path` as itself, as del /Q /F means it: a file, read-only too, or a
-// link to a file; a folder, or a link or junction to one, stays. False when nothing went.
+// link to a file; a folder, or a link or junction to one, stays. True when no entry of that
+// name stays (one that was not there included).
 bool deleteEntry(const std::wstring &path);
 
 // Creates the named mutex and keeps it for the rest of the process's life.

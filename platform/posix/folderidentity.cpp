@@ -1,5 +1,4 @@
-#include "ownfolder.h"
-#include "systemplatform.h"
+#include "folderidentity.h"
 
 #include <QFile>
 #include <QPair>
@@ -19,16 +18,12 @@ bool sameFolder(const struct stat &a, const struct stat &b)
 }
 } // namespace
 
-QString SystemPlatform::productFolder()
-{
-    const OwnFolder &own = OwnFolder::ofThisProcess();
-    return own.holdsTheProgramAlone() ? own.path() : QString();
-}
-
-bool SystemPlatform::isOrHoldsAny(const QString &folder, const QStringList &others)
+namespace FolderIdentity {
+bool isOrHoldsAny(const QString &folder, const QStringList &others)
 {
     struct stat candidate = {};
-    if (!isFullPath(folder) || stat(QFile::encodeName(folder).constData(), &candidate) != 0
+    if (!folder.startsWith(QLatin1Char('/'))
+        || stat(QFile::encodeName(folder).constData(), &candidate) != 0
         || !S_ISDIR(candidate.st_mode))
         return false;
     // Up from each of `others` through "..", as the kernel resolves it: a link or bind mount on
@@ -36,7 +31,7 @@ bool SystemPlatform::isOrHoldsAny(const QString &folder, const QStringList &othe
     // looked at with all above it: the next walk stops there.
     QSet<QPair<dev_t, ino_t>> seen;
     for (const QString &other : others) {
-        if (!isFullPath(other))
+        if (!other.startsWith(QLatin1Char('/')))
             continue;
         int level = open(QFile::encodeName(other).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         bool holds = false;
@@ -58,7 +53,7 @@ bool SystemPlatform::isOrHoldsAny(const QString &folder, const QStringList &othe
     return false;
 }
 
-bool SystemPlatform::isVolumeRoot(const QString &folder)
+bool isVolumeRoot(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
     struct statx about = {};
@@ -74,7 +69,7 @@ bool SystemPlatform::isVolumeRoot(const QString &folder)
                || parent.st_dev != self.st_dev || sameFolder(parent, self));
 }
 
-bool SystemPlatform::isPlainFolderIn(const QString &parent, const QString &name)
+bool isPlainFolderIn(const QString &parent, const QString &name)
 {
     const int folder =
         open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -95,8 +90,9 @@ bool SystemPlatform::isPlainFolderIn(const QString &parent, const QString &name)
                || entry.stx_mnt_id == above.stx_mnt_id);
 }
 
-bool SystemPlatform::isPlainFile(const QString &path)
+bool isPlainFile(const QString &path)
 {
     struct stat entry = {};
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
 }
+} // namespace FolderIdentity

@@ -1,4 +1,6 @@
-#include "systemplatform.h"
+#include "singleinstance.h"
+
+#include "userfolders.h"
 
 #include <QFile>
 
@@ -29,14 +31,15 @@ int openPrivateFolder(const QString &path, bool create)
 }
 } // namespace
 
-bool SystemPlatform::holdSingleInstance(const QString &name)
+namespace SingleInstance {
+bool hold(const QString &name)
 {
     // XDG_RUNTIME_DIR when it is the user's own; otherwise a folder of the user's own in the
     // temp folder. Never a shared file that another user could hold or plant.
     int folder = openPrivateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), false);
     if (folder < 0)
-        folder = openPrivateFolder(QFile::decodeName(tempFolder()) + QStringLiteral("/zelvane-")
-                                       + QString::number(::getuid()),
+        folder = openPrivateFolder(QFile::decodeName(UserFolders::tempFolder())
+                                       + QStringLiteral("/zelvane-") + QString::number(::getuid()),
                                    true);
     if (folder < 0)
         return true; // as on Windows, a lock that cannot be made does not stop the program
@@ -54,3 +57,4 @@ bool SystemPlatform::holdSingleInstance(const QString &name)
     }
     return true; // the descriptor stays open, and the lock held, until the process ends
 }
+} // namespace SingleInstance

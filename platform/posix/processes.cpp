@@ -118,23 +118,23 @@ bool startDetached(const QString &path, const QStringList &arguments)
     return true;
 }
 
-int openTrusted(const QString &path, QString *why)
+int openTrusted(const QString &path, Platform::Unfit *why)
 {
     // Opened once, as itself: what is checked is what runs.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat file = {};
     if (fd < 0 || ::fstat(fd, &file) != 0) {
-        *why = fd < 0 && errno == ENOENT ? QString() : Platform::notRegularText();
+        *why = fd < 0 && errno == ENOENT ? Platform::Unfit::Missing : Platform::Unfit::NotRegular;
         if (fd >= 0)
             ::close(fd);
         return -1;
     }
     if (!S_ISREG(file.st_mode))
-        *why = Platform::notRegularText();
+        *why = Platform::Unfit::NotRegular;
     else if (file.st_uid != getuid() && file.st_uid != 0)
-        *why = Platform::notOwnedText();
+        *why = Platform::Unfit::NotOwned;
     else if (file.st_mode & (S_IWGRP | S_IWOTH))
-        *why = Platform::writableText();
+        *why = Platform::Unfit::Writable;
     else
         return fd;
     ::close(fd);

@@ -1,6 +1,4 @@
-#include "ownfolder.h"
-#include "removalwalk.h"
-#include "systemplatform.h"
+#include "userfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,30 +50,31 @@ QString homeOf(const passwd *account)
 }
 } // namespace
 
-QString SystemPlatform::folderPath(Folder folder)
+namespace UserFolders {
+QString folderPath(Platform::Folder folder)
 {
     // Without a usable HOME, Qt would take "/" for it: what derives from it is unknown instead.
     QString base;
     switch (folder) {
-    case Folder::Desktop: {
-        const QString home = userFolder("HOME", "");
+    case Platform::Folder::Desktop: {
+        const QString home = fromEnvironment("HOME", "");
         if (home.isEmpty())
             return {};
-        const QString named = userDirs(home, userFolder("XDG_CONFIG_HOME", ".config"))
+        const QString named = userDirs(home, fromEnvironment("XDG_CONFIG_HOME", ".config"))
                                   .value(QByteArrayLiteral("DESKTOP"));
         return named.isEmpty() ? home + QStringLiteral("/Desktop") : named;
     }
-    case Folder::Startup:
-        base = userFolder("XDG_CONFIG_HOME", ".config");
+    case Platform::Folder::Startup:
+        base = fromEnvironment("XDG_CONFIG_HOME", ".config");
         return base.isEmpty() ? QString() : base + QStringLiteral("/autostart");
-    case Folder::Programs:
-        base = userFolder("XDG_DATA_HOME", ".local/share");
+    case Platform::Folder::Programs:
+        base = fromEnvironment("XDG_DATA_HOME", ".local/share");
         return base.isEmpty() ? QString() : base + QStringLiteral("/applications");
     }
     return {};
 }
 
-QByteArray SystemPlatform::tempFolder()
+QByteArray tempFolder()
 {
     const QByteArray variable = qgetenv("TMPDIR");
     struct stat about = {};
@@ -85,7 +84,7 @@ QByteArray SystemPlatform::tempFolder()
     return QByteArrayLiteral("/tmp");
 }
 
-QString SystemPlatform::userFolder(const char *variable, const char *underHome)
+QString fromEnvironment(const char *variable, const char *underHome)
 {
     // As the XDG rules say: a relative value is ignored; HOME unset, empty or relative is unknown.
     const QString value = qEnvironmentVariable(variable);
@@ -97,28 +96,7 @@ QString SystemPlatform::userFolder(const char *variable, const char *underHome)
     return QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(underHome));
 }
 
-QString SystemPlatform::programFolder()
-{
-    // Works with or without an application object, unlike QCoreApplication's.
-    return OwnFolder::ofThisProcess().path();
-}
-
-bool SystemPlatform::emptyProgramFolder()
-{
-    const OwnFolder &own = OwnFolder::ofThisProcess();
-    return own.isProven() && !own.isMountRoot()
-           && RemovalWalk::removeTreeAt(own.descriptor(), own.path());
-}
-
-Qt::CaseSensitivity Platform::fileNameCase()
-{
-    return Qt::CaseSensitive;
-}
-
-bool Platform::isFullPath(const QString &path)
-{
-    return path.startsWith(QLatin1Char('/'));
-}
+} // namespace UserFolders
 
 namespace {
 // The home folder the account has, whatever HOME says.
@@ -148,11 +126,12 @@ QStringList everyHome()
 }
 } // namespace
 
-QStringList SystemPlatform::systemFolders()
+namespace UserFolders {
+QStringList systemFolders()
 {
     // The homes that count, and the user folders each names: HOME's with the configuration
     // folder the environment gives, the others with their own.
-    const QString home = userFolder("HOME", "");
+    const QString home = fromEnvironment("HOME", "");
     QStringList homes = {accountHome()};
     if (geteuid() == 0)
         homes << everyHome();
@@ -161,7 +140,7 @@ QStringList SystemPlatform::systemFolders()
     QStringList folders = homes;
     if (!home.isEmpty()) {
         folders << home;
-        folders << userDirs(home, userFolder("XDG_CONFIG_HOME", ".config")).values();
+        folders << userDirs(home, fromEnvironment("XDG_CONFIG_HOME", ".config")).values();
     }
     for (const QString &other : std::as_const(homes))
         folders << userDirs(other, other + QStringLiteral("/.config")).values();
@@ -171,7 +150,7 @@ QStringList SystemPlatform::systemFolders()
                                               {"XDG_CACHE_HOME", ".cache"},
                                               {"", ".local/bin"},
                                               {"", "bin"}})
-        folders << userFolder(variable, underHome);
+        folders << fromEnvironment(variable, underHome);
     for (const char *system : {"/bin",      "/boot",      "/dev",           "/etc",
                                "/home",     "/lib",       "/lib32",         "/lib64",
                                "/media",    "/mnt",       "/opt",           "/proc",
@@ -183,3 +162,4 @@ QStringList SystemPlatform::systemFolders()
         folders << QString::fromLatin1(system);
     return folders;
 }
+} // namespace UserFolders

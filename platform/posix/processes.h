@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <sys/types.h>
 
-// Programs started and ended on POSIX systems, for the stand-ins of Windows' commands.
+// Programs started and ended on POSIX systems.
 namespace Processes {
 // An absolute path to an executable file.
 bool isProgram(const QString &path);
@@ -21,8 +23,8 @@ bool startDetached(const QString &path, const QStringList &arguments);
 
 // The program file at `path` opened as itself (not through a link) for running in this user's
 // name: a regular file owned by the user or root that neither group nor others may write to.
-// Its descriptor, or -1 with `why` saying what is wrong (empty when there is no such file).
-int openTrusted(const QString &path, QString *why);
+// Its descriptor, or -1 with `why` saying what is wrong.
+int openTrusted(const QString &path, Platform::Unfit *why);
 
 // As startDetached, but runs the file open at `program` (from openTrusted, which it closes),
 // so nothing can be swapped in between, and keeps the child for exitStatus(). Its pid, or 0.
@@ -32,6 +34,6 @@ pid_t startWatched(int program, const QStringList &arguments);
 // signal ended); none while it runs.
 std::optional<int> exitStatus(pid_t child);
 
-// taskkill /IM <name> /F: every process of this user whose program name is <name>.
+// Every process of this user whose program name is exactly <name>, ended by SIGKILL.
 void killByName(const QString &name);
 } // namespace Processes

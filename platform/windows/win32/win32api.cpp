@@ -8,14 +8,6 @@
 #include <winternl.h>
 
 namespace {
-// The program a command line names, as CreateProcessW takes it from the line.
-std::wstring firstWord(const std::wstring &line)
-{
-    if (!line.empty() && line[0] == L'"')
-        return line.substr(1, line.find(L'"', 1) - 1);
-    return line.substr(0, line.find_first_of(L" \t"));
-}
-
 // The removal walk. Nothing is looked up by path once the walk has begun: each entry is opened
 // relative to its folder's handle with FILE_OPEN_REPARSE_POINT, examined through that handle
 // and deleted through it, so an entry swapped for a link after the listing is removed as a link.
@@ -181,32 +173,18 @@ bool startHidden(const std::wstring &commandLine, const std::wstring &program, v
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
 
-    // A tool named bare (cmd, taskkill) is the system's own: left to the search, Windows would
-    // look in this program's folder first, where anybody may have put a cmd.exe.
-    std::wstring file = program;
-    const std::wstring word = firstWord(commandLine);
-    const bool absolute =
-        (word.size() > 2 && word[1] == L':' && (word[2] == L'\\' || word[2] == L'/'))
-        || word.rfind(L"\\\\", 0) == 0;
-    if (file.empty() && absolute) {
-        file = word; // a program named by its full path is that file
-    } else if (file.empty()) {
-        if (word.empty() || word.find_first_of(L"\\/:") != std::wstring::npos)
-            return false; // relative to the current folder: never
-        wchar_t system[MAX_PATH] = {};
-        const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH)
-            return false;
-        file = std::wstring(system, length) + L"\\" + word
-               + (word.find(L'.') == std::wstring::npos ? L".exe" : L"");
-    }
+    const bool full =
+        (program.size() > 2 && program[1] == L':' && (program[2] == L'\\' || program[2] == L'/'))
+        || program.rfind(L"\\\\", 0) == 0;
+    if (!full)
+        return false; // relative to the current folder, or left to a search: never
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(file.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
         return false;
     CloseHandle(started.hThread);
@@ -215,6 +193,15 @@ bool startHidden(const std::wstring &commandLine, const std::wstring &program, v
     else
         CloseHandle(started.hProcess);
     return true;
+}
+
+std::wstring systemProgram(const std::wstring &name)
+{
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    return std::wstring(system, length) + L"\\" + name;
 }
 
 bool exitCode(void *process, unsigned long &code)
@@ -362,8 +349,10 @@ bool deleteEntry(const std::wstring &path)
         CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (entry == INVALID_HANDLE_VALUE)
-        return false;
+    if (entry == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
     FILE_BASIC_INFO about = {};
     bool deleted = false;
     if (GetFileInformationByHandleEx(entry, FileBasicInfo, &about, sizeof(about))

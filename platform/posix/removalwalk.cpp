@@ -1,4 +1,4 @@
-#include "removalwalk.h"
+#include "openfolderwalk.h"
 
 #include <QFile>
 

@@ -1,0 +1,200 @@
+#include "posixplatform.h"
+
+#include "folderidentity.h"
+#include "openfolderwalk.h"
+#include "ownfolder.h"
+#include "processes.h"
+#include "singleinstance.h"
+#include "userfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What each of the programs' intents means here: nothing is parsed, no tool is looked up in
+// the program's own folder or the current one, and nothing relative is acted on.
+
+Platform &systemPlatform()
+{
+    static PosixPlatform system;
+    return system;
+}
+
+void PosixPlatform::endProcesses(const QString &programName)
+{
+    Processes::killByName(programName);
+}
+
+Platform::ProcessId PosixPlatform::startTrusted(const QString &program, Unfit *why)
+{
+    *why = Unfit::None;
+    if (!isFullPath(program)) {
+        *why = Unfit::Missing;
+        return 0;
+    }
+    // Exactly the file named, opened once, checked and run from that descriptor.
+    const int file = Processes::openTrusted(program, why);
+    if (file < 0)
+        return 0;
+    const ProcessId started = Processes::startWatched(file, {});
+    if (started == 0)
+        *why = Unfit::StartFailed;
+    return started;
+}
+
+bool PosixPlatform::openFile(const QString &file)
+{
+    if (!isFullPath(file) || !QFileInfo::exists(file))
+        return false;
+    if (Processes::isProgram(file))
+        return Processes::startDetached(file, {});
+    return Processes::startDetached(Processes::findSystemTool("xdg-open"), {file});
+}
+
+bool PosixPlatform::startProgram(const QString &program, const QString &argument)
+{
+    return isFullPath(program) && Processes::startDetached(program, {argument});
+}
+
+std::optional<int> PosixPlatform::exitStatus(ProcessId process)
+{
+    return Processes::exitStatus(static_cast<pid_t>(process));
+}
+
+bool PosixPlatform::deleteEntry(const QString &path)
+{
+    if (!isFullPath(path))
+        return false;
+    // That one entry, a file or a link to one, as itself; a folder, or a link to one, stays.
+    struct stat entry = {}, leadsTo = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &entry) != 0)
+        return errno == ENOENT;
+    const bool folder = S_ISDIR(entry.st_mode)
+                        || (S_ISLNK(entry.st_mode) && ::stat(name.constData(), &leadsTo) == 0
+                            && S_ISDIR(leadsTo.st_mode));
+    return !folder && (::unlink(name.constData()) == 0 || errno == ENOENT);
+}
+
+bool PosixPlatform::removeTree(const QString &path)
+{
+    return isFullPath(path) && RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+}
+
+bool PosixPlatform::emptyProgramFolder()
+{
+    const OwnFolder &own = OwnFolder::ofThisProcess();
+    return own.isProven() && !own.isMountRoot()
+           && RemovalWalk::removeTreeAt(own.descriptor(), own.path());
+}
+
+QString PosixPlatform::folderPath(Folder folder)
+{
+    return UserFolders::folderPath(folder);
+}
+
+QString PosixPlatform::programFolder()
+{
+    // Works with or without an application object, unlike QCoreApplication's.
+    return OwnFolder::ofThisProcess().path();
+}
+
+QString PosixPlatform::productFolder()
+{
+    const OwnFolder &own = OwnFolder::ofThisProcess();
+    return own.holdsTheProgramAlone() ? own.path() : QString();
+}
+
+QStringList PosixPlatform::systemFolders()
+{
+    return UserFolders::systemFolders();
+}
+
+bool PosixPlatform::isOrHoldsAny(const QString &folder, const QStringList &others)
+{
+    return FolderIdentity::isOrHoldsAny(folder, others);
+}
+
+bool PosixPlatform::isVolumeRoot(const QString &folder)
+{
+    return FolderIdentity::isVolumeRoot(folder);
+}
+
+bool PosixPlatform::isPlainFile(const QString &path)
+{
+    return FolderIdentity::isPlainFile(path);
+}
+
+bool PosixPlatform::isPlainFolderIn(const QString &parent, const QString &name)
+{
+    return FolderIdentity::isPlainFolderIn(parent, name);
+}
+
+bool PosixPlatform::isFullPath(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/'));
+}
+
+bool PosixPlatform::holdSingleInstance(const QString &name)
+{
+    return SingleInstance::hold(name);
+}
+
+bool PosixPlatform::isExecutableCode(const void *address)
+{
+    // Inside one of the executable segments of a loaded module, as its program headers
+    // describe them: nothing to read from /proc, nothing a data item could pass.
+    struct Query
+    {
+        std::uintptr_t where;
+        bool found;
+    } query = {reinterpret_cast<std::uintptr_t>(address), false};
+    dl_iterate_phdr(
+        [](dl_phdr_info *module, size_t, void *data) {
+            auto *q = static_cast<Query *>(data);
+            for (ElfW(Half) i = 0; i < module->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = module->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X))
+                    continue;
+                const std::uintptr_t start = module->dlpi_addr + segment.p_vaddr;
+                if (q->where >= start && q->where < start + segment.p_memsz) {
+                    q->found = true;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &query);
+    return query.found;
+}
+
+bool PosixPlatform::hasDisplay()
+{
+    // Qt's platform plugin, or a display of the kinds it knows, is named somewhere.
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+           || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool PosixPlatform::showSystemBox(const QString &, const QString &, bool)
+{
+    return false; // no box below Qt's here
+}
+
+void PosixPlatform::sleep(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void PosixPlatform::exitProcess(int status)
+{
+    std::exit(status);
+}

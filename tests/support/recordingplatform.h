@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// A platform for the window suites: it answers every question from the data below, writes
+// every intent into one ordered log, and touches no file and no process.
+class RecordingPlatform final : public Platform
+{
+public:
+    // Every intent in the order asked, as "<intent> <arguments>": "endProcesses loding.exe",
+    // "startTrusted <path>", "openFile <path>", "startProgram <path> <argument>",
+    // "deleteEntry <path>", "removeTree <path>", "emptyProgramFolder", "sleep <ms>",
+    // "exitProcess <status>", "showSystemBox <title>: <text>".
+    QStringList log;
+    std::function<void(const QString &entry)> onIntent; // runs as each intent is logged
+    std::function<void()> onSleep;                      // runs inside a pause
+
+    // The arguments of each logged intent of that name, in order.
+    QStringList logged(const QString &intent) const;
+    QList<int> exits() const;
+    QList<int> sleeps() const;
+
+    // The answers.
+    QHash<Folder, QString> folders;   // folderPath; missing: unknown
+    QString ownFolder;                // programFolder and productFolder
+    QStringList systemFolderList;     // systemFolders
+    std::optional<Unfit> refusal;     // startTrusted refuses so; else it starts
+    std::optional<int> checkedStatus; // how what startTrusted started ended; none: it runs
+    bool startsFail = false;          // openFile and startProgram start nothing
+    QStringList staying;              // removals of these paths leave something behind
+    QStringList notPlainFiles;        // isPlainFile denies these; all else is one
+    QStringList notPlainFolders;      // isPlainFolderIn denies these paths; all else is one
+    QStringList volumeRoots;          // isVolumeRoot
+    QList<const void *> code;         // isExecutableCode
+    bool lockHeld = false;            // another copy holds every single-instance lock
+    bool systemBox = false;           // the system has a box of its own
+
+    void endProcesses(const QString &programName) override;
+    ProcessId startTrusted(const QString &program, Unfit *why) override;
+    bool openFile(const QString &file) override;
+    bool startProgram(const QString &program, const QString &argument) override;
+    std::optional<int> exitStatus(ProcessId process) override;
+    bool deleteEntry(const QString &path) override;
+    bool removeTree(const QString &path) override;
+    bool emptyProgramFolder() override;
+    QString folderPath(Folder folder) override;
+    QString programFolder() override;
+    QString productFolder() override;
+    QStringList systemFolders() override;
+    // By the paths' text alone, cleaned: `folder` is one of `others` or a folder above one.
+    bool isOrHoldsAny(const QString &folder, const QStringList &others) override;
+    bool isVolumeRoot(const QString &folder) override;
+    bool isPlainFile(const QString &path) override;
+    bool isPlainFolderIn(const QString &parent, const QString &name) override;
+    // "/..." as on POSIX, "X:\..." or "X:/..." and "\\server\..." as on Windows.
+    bool isFullPath(const QString &path) override;
+    bool holdSingleInstance(const QString &name) override;
+    bool isExecutableCode(const void *address) override;
+    bool hasDisplay() override;
+    bool showSystemBox(const QString &title, const QString &text, bool warning) override;
+    void sleep(int milliseconds) override;
+    void exitProcess(int status) override;
+
+private:
+    void record(const QString &entry);
+};

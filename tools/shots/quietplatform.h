@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform.h"
+
+// A platform that does nothing and knows nothing: a picture of a window must not end, start
+// or remove anything, nor show the machine's own folders.
+class QuietPlatform final : public Platform
+{
+public:
+    void endProcesses(const QString &) override {}
+    ProcessId startTrusted(const QString &, Unfit *why) override;
+    bool openFile(const QString &) override { return false; }
+    bool startProgram(const QString &, const QString &) override { return false; }
+    std::optional<int> exitStatus(ProcessId) override { return std::nullopt; }
+    bool deleteEntry(const QString &) override { return false; }
+    bool removeTree(const QString &) override { return false; }
+    bool emptyProgramFolder() override { return false; }
+    QString folderPath(Folder) override { return {}; }
+    QString programFolder() override { return {}; }
+    QString productFolder() override { return {}; }
+    QStringList systemFolders() override { return {}; }
+    bool isOrHoldsAny(const QString &, const QStringList &) override { return true; }
+    bool isVolumeRoot(const QString &) override { return false; }
+    bool isPlainFile(const QString &) override { return false; }
+    bool isPlainFolderIn(const QString &, const QString &) override { return false; }
+    bool isFullPath(const QString &) override { return false; }
+    bool holdSingleInstance(const QString &) override { return true; }
+    bool isExecutableCode(const void *) override { return false; }
+    bool hasDisplay() override { return true; }
+    bool showSystemBox(const QString &, const QString &, bool) override { return false; }
+    void sleep(int) override {}
+    void exitProcess(int) override {}
+};
