@@ -7,30 +7,37 @@
 class PosixPlatform final : public Platform
 {
 public:
+    // Started with posix_spawn, never through a shell; children are reaped.
     void endProcesses(const QString &programName) override;
     ProcessId startTrusted(const QString &program, Unfit *why) override;
     bool openFile(const QString &file) override;
     bool startProgram(const QString &program, const QString &argument) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
+    // By the removal walk over open descriptors (openfolderwalk.h).
     bool deleteEntry(const QString &path) override;
     bool removeTree(const QString &path) override;
     bool emptyProgramFolder() override;
 
+    // The XDG folders and the account database (userfolders.h); the own folder held open.
     QString folderPath(Folder folder) override;
     QString programFolder() override;
-    // By device and inode.
     QString productFolder() override;
     QStringList systemFolders() override;
+    bool isFullPath(const QString &path) override;
+
+    // By device, inode and mount (folderidentity.h).
     bool isOrHoldsAny(const QString &folder, const QStringList &others) override;
     bool isVolumeRoot(const QString &folder) override;
     bool isPlainFile(const QString &path) override;
     bool isPlainFolderIn(const QString &parent, const QString &name) override;
-    bool isFullPath(const QString &path) override;
 
+    // An flock in the user's runtime folder; the loaded modules' program headers.
     bool holdSingleInstance(const QString &name) override;
     bool isExecutableCode(const void *address) override;
     bool hasDisplay() override;
+
+    // No box below Qt's here.
     bool showSystemBox(const QString &title, const QString &text, bool warning) override;
     void sleep(int milliseconds) override;
     void exitProcess(int status) override;

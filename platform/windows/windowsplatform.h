@@ -6,30 +6,37 @@
 class WindowsPlatform final : public Platform
 {
 public:
+    // CreateProcessW, hidden; cmd and taskkill from the system folder.
     void endProcesses(const QString &programName) override;
     ProcessId startTrusted(const QString &program, Unfit *why) override;
     bool openFile(const QString &file) override;
     bool startProgram(const QString &program, const QString &argument) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
+    // In this process, through handles opened as reparse points.
     bool deleteEntry(const QString &path) override;
     bool removeTree(const QString &path) override;
     bool emptyProgramFolder() override;
 
+    // The shell's special folders, the system's own lists of folders.
     QString folderPath(Folder folder) override;
     QString programFolder() override;
-    // By the path the system reports for each folder's open handle.
     QString productFolder() override;
     QStringList systemFolders() override;
+    bool isFullPath(const QString &path) override;
+
+    // By the path the system reports for each open handle.
     bool isOrHoldsAny(const QString &folder, const QStringList &others) override;
     bool isVolumeRoot(const QString &folder) override;
     bool isPlainFile(const QString &path) override;
     bool isPlainFolderIn(const QString &parent, const QString &name) override;
-    bool isFullPath(const QString &path) override;
 
+    // A named mutex; the loaded modules' images.
     bool holdSingleInstance(const QString &name) override;
     bool isExecutableCode(const void *address) override;
     bool hasDisplay() override;
+
+    // MessageBoxW when Qt cannot show a box.
     bool showSystemBox(const QString &title, const QString &text, bool warning) override;
     void sleep(int milliseconds) override;
     void exitProcess(int status) override;

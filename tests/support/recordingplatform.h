@@ -41,28 +41,37 @@ public:
     bool lockHeld = false;            // another copy holds every single-instance lock
     bool systemBox = false;           // the system has a box of its own
 
+    // Each logged; what it answers comes from the data above.
     void endProcesses(const QString &programName) override;
     ProcessId startTrusted(const QString &program, Unfit *why) override;
     bool openFile(const QString &file) override;
     bool startProgram(const QString &program, const QString &argument) override;
     std::optional<int> exitStatus(ProcessId process) override;
+
+    // Logged; false for what `staying` names.
     bool deleteEntry(const QString &path) override;
     bool removeTree(const QString &path) override;
     bool emptyProgramFolder() override;
+
+    // From `folders`, `ownFolder` and `systemFolderList`; full paths of either system.
     QString folderPath(Folder folder) override;
     QString programFolder() override;
     QString productFolder() override;
     QStringList systemFolders() override;
+    bool isFullPath(const QString &path) override;
+
     // By the paths' text alone, cleaned: `folder` is one of `others` or a folder above one.
     bool isOrHoldsAny(const QString &folder, const QStringList &others) override;
     bool isVolumeRoot(const QString &folder) override;
     bool isPlainFile(const QString &path) override;
     bool isPlainFolderIn(const QString &parent, const QString &name) override;
-    // "/..." as on POSIX, "X:\..." or "X:/..." and "\\server\..." as on Windows.
-    bool isFullPath(const QString &path) override;
+
+    // From `lockHeld` and `code`; the windows under test are shown off-screen.
     bool holdSingleInstance(const QString &name) override;
     bool isExecutableCode(const void *address) override;
     bool hasDisplay() override;
+
+    // Logged; none of them pauses or ends anything.
     bool showSystemBox(const QString &title, const QString &text, bool warning) override;
     void sleep(int milliseconds) override;
     void exitProcess(int status) override;
