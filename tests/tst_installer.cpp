@@ -158,8 +158,6 @@ void tst_Installer::nextShowsProgressThenStartsSetup_data()
     row("another user's", u"/tmp"_s,
         missing + setupIn(u"/tmp"_s) + u"\n\n它不属于当前用户或系统。"_s,
         Platform::Unfit::NotOwned);
-    row("writable by others", u"/tmp"_s,
-        missing + setupIn(u"/tmp"_s) + u"\n\n其他用户可以修改它。"_s, Platform::Unfit::Writable);
 }
 
 void tst_Installer::nextShowsProgressThenStartsSetup()

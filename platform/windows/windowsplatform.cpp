@@ -38,11 +38,9 @@ Platform::ProcessId WindowsPlatform::startTrusted(const QString &program, Unfit 
 {
     const QString path = QDir::toNativeSeparators(program);
     const QString line = WindowsCommandLines::openWithCmd(path);
-    *why = Unfit::None;
-    if (!isFullPath(path) || line.isEmpty()) {
-        *why = Unfit::UnsafeName;
+    *why = !isFullPath(path) ? Unfit::Missing : line.isEmpty() ? Unfit::UnsafeName : Unfit::None;
+    if (*why != Unfit::None)
         return 0;
-    }
     // Held from the check until the installer ends: cmd opens the file after this returns.
     Win32::Unfit unfit = Win32::Unfit::None;
     if (!Win32::openTrusted(path.toStdWString(), unfit)) {

@@ -98,7 +98,7 @@ QString RecordingPlatform::productFolder()
 
 QStringList RecordingPlatform::systemFolders()
 {
-    return systemFolderList;
+    return {}; // the windows under test get their folders from `folders`
 }
 
 bool RecordingPlatform::isOrHoldsAny(const QString &folder, const QStringList &others)

@@ -29,7 +29,6 @@ public:
     // The answers.
     QHash<Folder, QString> folders;   // folderPath; missing: unknown
     QString ownFolder;                // programFolder and productFolder
-    QStringList systemFolderList;     // systemFolders
     std::optional<Unfit> refusal;     // startTrusted refuses so; else it starts
     std::optional<int> checkedStatus; // how what startTrusted started ended; none: it runs
     bool startsFail = false;          // openFile and startProgram start nothing
@@ -53,7 +52,7 @@ public:
     bool removeTree(const QString &path) override;
     bool emptyProgramFolder() override;
 
-    // From `folders`, `ownFolder` and `systemFolderList`; full paths of either system.
+    // From `folders` and `ownFolder` (no system folders); full paths of either system.
     QString folderPath(Folder folder) override;
     QString programFolder() override;
     QString productFolder() override;
