@@ -53,26 +53,36 @@ void MainWindow::on_btnClose_clicked()
 
 void MainWindow::on_btnNext_clicked()
 {
-    hide();
-    auto *page = new MyInstall; // hidden pages live until the process ends
-    page->show();
     // Without a TMP spelled out in full there is no setup program to start (not
     // "\\setup.exe" on the current drive, nor one under the current folder).
     const QString tmp = qEnvironmentVariable("TMP");
     const QString folder = platform().isFullPath(tmp) ? tmp : QString();
     const QString setup =
         QDir::toNativeSeparators(folder + QLatin1Char('/') + Product::setupName());
+    // Proven fit before the page is shown, so a refusal leaves no page behind.
     Platform::Unfit why = Platform::Unfit::Missing;
-    const Platform::ProcessId started = folder.isEmpty() ? 0 : platform().startTrusted(setup, &why);
+    const Platform::HeldProgram held = folder.isEmpty() ? 0 : platform().holdTrusted(setup, &why);
+    if (held == 0) {
+        tellSetupFailed(folder.isEmpty() ? tr("TMP 未设置") : setup, why);
+        return;
+    }
+    hide();
+    auto *page = new MyInstall; // hidden pages live until the process ends
+    page->show();
+    const Platform::ProcessId started = platform().startHeld(held);
     if (started != 0) {
         page->watchSetup(started);
         return;
     }
-    // Going on would end on a page announcing an installation that never ran: back to this
-    // window (the page was never painted), which says so.
     delete page;
     show();
-    QString text = tr("找不到安装程序：%1").arg(folder.isEmpty() ? tr("TMP 未设置") : setup);
+    tellSetupFailed(setup, Platform::Unfit::StartFailed);
+}
+
+void MainWindow::tellSetupFailed(const QString &setup, Platform::Unfit why)
+{
+    // Going on would end on a page announcing an installation that never ran.
+    QString text = tr("找不到安装程序：%1").arg(setup);
     if (!unfitText(why).isEmpty())
         text += QStringLiteral("\n\n") + unfitText(why);
     QMessageBox::critical(this, tr(setupFailedTitle), text);

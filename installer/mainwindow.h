@@ -31,5 +31,8 @@ private slots:
     void on_btnNext_clicked();
 
 private:
+    // The 安装失败 box, then status 1: `setup` (or why there is none) could not be started.
+    void tellSetupFailed(const QString &setup, Platform::Unfit why);
+
     Ui::MainWindow *ui;
 };

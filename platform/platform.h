@@ -18,7 +18,7 @@ public:
         Programs
     }; // the user's own, never created
 
-    // Why startTrusted started nothing.
+    // Why holdTrusted holds nothing, or startHeld started nothing.
     enum class Unfit
     {
         None,
@@ -32,6 +32,21 @@ public:
 
     // A process started to be asked about later; 0 is none.
     using ProcessId = qint64;
+    // A program file proven fit to run and held until the process ends; 0 is none.
+    using HeldProgram = qint64;
+
+    // What a removal did with what it was asked to remove: nothing of it stays when both lists
+    // are empty.
+    struct Leftovers
+    {
+        bool wasThere = true; // false: there was nothing to remove
+        // Left on purpose, as not the product's own: a mount of another disk, a socket, pipe or
+        // device file; for deleteEntry, a folder in the entry's name.
+        QStringList kept;
+        // Meant to go, but could not: in use, access denied, read-only, nested too deep.
+        QStringList failed;
+        bool nothingStays() const { return kept.isEmpty() && failed.isEmpty(); }
+    };
 
     virtual ~Platform();
 
@@ -40,31 +55,34 @@ public:
 
     // Ends every process of this user whose program is exactly `programName`.
     virtual void endProcesses(const QString &programName) = 0; // taskkill /IM <name> /F
-    // Starts `program` hidden once it has proven fit to run in this user's name: a regular file
-    // of the user's (or the system's) that nobody else may write to, held so that it cannot be
-    // swapped before the process has it. The process for exitStatus(), or 0 and `why`.
-    virtual ProcessId startTrusted(const QString &program,
-                                   Unfit *why) = 0; // cmd /V:OFF /C ""<program>""
+    // Proves `program` fit to run in this user's name, a regular file of the user's (or the
+    // system's) that nobody else may write to, and holds it so that it cannot be changed or
+    // swapped before it is started. 0 and `why` when it is unfit.
+    virtual HeldProgram holdTrusted(const QString &program, Unfit *why) = 0;
+    // Starts, hidden, exactly the file holdTrusted proved fit: the process for exitStatus(), or 0
+    // when the system could not start it.
+    virtual ProcessId startHeld(HeldProgram program) = 0; // cmd /V:OFF /C ""<program>""
     // Opens `file` as the user would by a double click. False when nothing was started.
     virtual bool openFile(const QString &file) = 0; // cmd /V:OFF /C ""<file>""
     // Starts exactly the file `program` with the one argument `argument`, hidden.
     virtual bool startProgram(const QString &program,
                               const QString &argument) = 0; // <program's name> <argument>
-    // How a process startTrusted started has ended: its exit status; none while it runs.
+    // How a process startHeld started has ended: its exit status; none while it runs.
     virtual std::optional<int> exitStatus(ProcessId process) = 0;
 
-    // Removals, done in this process on every system. Each returns true when nothing of what
-    // it meant to remove stays (an entry that was not there counts as removed).
+    // Removals, done in this process on every system; each says what stays of what it meant
+    // to remove. A path not spelled out in full is removed nowhere: it fails.
 
     // The one entry at `path` as itself, read-only too; a link goes as a link. A folder, or a
-    // link to one, is not an entry it removes: it stays, and that is false.
-    virtual bool deleteEntry(const QString &path) = 0;
+    // link to one, is not an entry it removes: it is kept.
+    virtual Leftovers deleteEntry(const QString &path) = 0;
     // The folder at `path` with everything in it, hidden entries too, by the removal walk
-    // (removalwalk.h): a link, junction or mount inside is removed as itself or stays.
-    virtual bool removeTree(const QString &path) = 0;
-    // Empties the program's own folder as the uninstaller does: hidden entries stay. False
-    // too when it is not emptied at all (unknown, or a volume of its own).
-    virtual bool emptyProgramFolder() = 0;
+    // (removalwalk.h): a link or junction inside goes as itself, a mount inside is kept.
+    virtual Leftovers removeTree(const QString &path) = 0;
+    // Empties the program's own folder as the uninstaller does: hidden entries, and the running
+    // program where the system keeps it, stay unsaid. When the folder is unknown, or a volume
+    // of its own, nothing is removed and it is kept whole.
+    virtual Leftovers emptyProgramFolder() = 0;
 
     // Places.
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform.h"
+
 #include <QString>
 
 // Removes an entry the way the uninstaller empties its folder: depth first, each folder after
@@ -15,9 +17,10 @@ enum class Hidden
     Remove // a whole tree: everything
 };
 
-// True when nothing below `path` stays that the walk meant to remove (hidden entries it keeps,
-// and the running program's own file where the system keeps that, are meant to stay).
-bool removeTree(const QString &path, Hidden hidden = Hidden::Keep);
+// What stays below `path`: each entry kept on purpose (a mount, a socket, pipe or device file)
+// and each that could not be removed, by its path. Hidden entries it keeps, and the running
+// program's own file where the system keeps that, are meant to stay and go unsaid.
+Platform::Leftovers removeTree(const QString &path, Hidden hidden = Hidden::Keep);
 
 // For tests: called with each folder's path after the folder is listed, before its entries
 // are acted on (the moment a swapped entry would be dangerous).

@@ -142,8 +142,8 @@ void tst_Installer::nextShowsProgressThenStartsSetup_data()
     const auto setupIn = [&root](const QString &tmp) {
         return QDir::toNativeSeparators(root + tmp + u"/setup.exe"_s);
     };
-    row("blanks", u"/tmp/my temp dir"_s, u"startTrusted "_s + setupIn(u"/tmp/my temp dir"_s));
-    row("Chinese", u"/tmp/临时 文件"_s, u"startTrusted "_s + setupIn(u"/tmp/临时 文件"_s));
+    row("blanks", u"/tmp/my temp dir"_s, u"startHeld "_s + setupIn(u"/tmp/my temp dir"_s));
+    row("Chinese", u"/tmp/临时 文件"_s, u"startHeld "_s + setupIn(u"/tmp/临时 文件"_s));
     // No setup program it may start: a box over this window, status 1, no progress page.
     const QString missing = u"找不到安装程序："_s;
     QTest::newRow("empty") << QByteArray() << false << std::optional<Platform::Unfit>()
@@ -171,14 +171,18 @@ void tst_Installer::nextShowsProgressThenStartsSetup()
     else
         setEnvironment("TMP", QString::fromUtf8(tmp));
     fake->refusal = refusal;
-    const bool starts = command.startsWith(u"startTrusted"_s);
+    const bool starts = command.startsWith(u"startHeld"_s);
 
     MainWindow window;
     window.show();
-    bool progressShownFirst = false;
-    fake->onIntent = [&](const QString &) {
+    // The page comes only once setup has proven fit, and setup starts once the page shows.
+    QStringList pageAt;
+    fake->onIntent = [&](const QString &intent) {
         const auto pages = openWindows<MyInstall>();
-        progressShownFirst = pages.size() == 1 && pages.first()->isVisible() && !window.isVisible();
+        if (!pages.isEmpty())
+            pageAt << intent.section(u' ', 0, 0)
+                          + (pages.first()->isVisible() && !window.isVisible() ? u" shown"_s
+                                                                               : u" hidden"_s);
     };
     fake->log.clear();
     BoxAnswerer box(QMessageBox::Ok);
@@ -188,8 +192,8 @@ void tst_Installer::nextShowsProgressThenStartsSetup()
         QVERIFY(!window.isVisible());
         QCOMPARE(openWindows<MyInstall>().size(), 1);
         QVERIFY(openWindows<MyInstall>().first()->isVisible());
-        QCOMPARE(fake->log, QStringList{command});
-        QVERIFY(progressShownFirst);
+        QCOMPARE(fake->log, (QStringList{u"holdTrusted"_s + command.mid(9), command}));
+        QCOMPARE(pageAt, QStringList{u"startHeld shown"_s});
         QVERIFY(fake->exits().isEmpty());
         QVERIFY(!box.seen);
     } else {
@@ -200,8 +204,9 @@ void tst_Installer::nextShowsProgressThenStartsSetup()
         QCOMPARE(box.parent, &window);
         QCOMPARE(fake->exits(), QList<int>{1});
         QVERIFY(openWindows<MyInstall>().isEmpty());
-        QCOMPARE(fake->logged(u"startTrusted"_s).size(), refusal ? 1 : 0); // asked, refused
+        QCOMPARE(fake->logged(u"holdTrusted"_s).size(), refusal ? 1 : 0); // asked, refused
         QCOMPARE(actions(*fake).size(), refusal ? 1 : 0);
+        QCOMPARE(pageAt, QStringList()); // no page came and went
     }
 }
 

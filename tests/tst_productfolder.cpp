@@ -8,6 +8,11 @@
 
 using namespace Qt::StringLiterals;
 
+static bool mayBeEmptied(const QString &folder, const QStringList &wellKnown)
+{
+    return ProductFolder::verdict(folder, wellKnown) == ProductFolder::Verdict::Own;
+}
+
 // The check that keeps the removal walk out of every folder that is not a product's own.
 class tst_ProductFolder : public QObject
 {
@@ -99,7 +104,7 @@ void tst_ProductFolder::onlyProductFoldersAreEmptied()
         if (made)
             QDir().rmdir(folder);
     });
-    const bool decided = ProductFolder::mayBeEmptied(folder, ProductFolder::wellKnownFolders());
+    const bool decided = mayBeEmptied(folder, ProductFolder::wellKnownFolders());
     QCOMPARE(decided, allowed);
 }
 
@@ -127,11 +132,11 @@ void tst_ProductFolder::foldersOfTheUsersProgramsAreProtected()
             QVERIFY(QDir().mkpath(folder));
         else if (!QFileInfo(folder).isDir())
             continue;
-        QVERIFY2(!ProductFolder::mayBeEmptied(folder, known), qPrintable(folder));
+        QVERIFY2(!mayBeEmptied(folder, known), qPrintable(folder));
     }
     QVERIFY(QDir().mkpath(home + u"/.local/bin/Zelvane2.0"_s));
-    QVERIFY(ProductFolder::mayBeEmptied(home + u"/.local/bin/Zelvane2.0"_s, known));
-    QVERIFY(!ProductFolder::mayBeEmptied(QDir::homePath(), knownWithoutHome));
+    QVERIFY(mayBeEmptied(home + u"/.local/bin/Zelvane2.0"_s, known));
+    QVERIFY(!mayBeEmptied(QDir::homePath(), knownWithoutHome));
 }
 #endif
 
@@ -164,8 +169,8 @@ void tst_ProductFolder::systemFoldersWhateverTheEnvironment()
         known = ProductFolder::wellKnownFolders();
     }
     for (const QString &folder : refused)
-        QVERIFY2(!ProductFolder::mayBeEmptied(folder, known), qPrintable(folder));
-    QVERIFY(ProductFolder::mayBeEmptied(product, known));
+        QVERIFY2(!mayBeEmptied(folder, known), qPrintable(folder));
+    QVERIFY(mayBeEmptied(product, known));
 }
 #endif
 
@@ -181,10 +186,10 @@ void tst_ProductFolder::linksToWellKnownFoldersAreSeenThrough()
     const auto restore = keepEnvironment({"HOME"});
     qputenv("HOME", QFile::encodeName(home));
     const QStringList known = ProductFolder::wellKnownFolders();
-    QVERIFY(!ProductFolder::mayBeEmptied(root->filePath(u"alias of home"_s), known));
-    QVERIFY(!ProductFolder::mayBeEmptied(home + u"/Documents"_s, known));
+    QVERIFY(!mayBeEmptied(root->filePath(u"alias of home"_s), known));
+    QVERIFY(!mayBeEmptied(home + u"/Documents"_s, known));
     QVERIFY(QDir().mkpath(home + u"/Documents/Zelvane"_s));
-    QVERIFY(ProductFolder::mayBeEmptied(home + u"/Documents/Zelvane"_s, known));
+    QVERIFY(mayBeEmptied(home + u"/Documents/Zelvane"_s, known));
 }
 
 void tst_ProductFolder::currentFolderInsideTheProduct()
@@ -199,7 +204,7 @@ void tst_ProductFolder::currentFolderInsideTheProduct()
         // took the product for itself.
         QStringList taken;
         for (const QString &folder : ProductFolder::wellKnownFolders())
-            if (!ProductFolder::mayBeEmptied(product, {folder}))
+            if (!mayBeEmptied(product, {folder}))
                 taken << folder;
         QDir::setCurrent(before);
         QVERIFY2(taken.isEmpty(), qPrintable(current + u": "_s + taken.join(u", "_s)));

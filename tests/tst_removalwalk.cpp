@@ -305,10 +305,10 @@ void tst_RemovalWalk::whatAnotherRunRemovedIsNotReported()
         // POSIX lets the folder go too while the walk is in it; Windows only once it lets go.
         QDir().rmdir(swapIn);
     });
-    const bool complete = RemovalWalk::removeTree(product);
+    const Platform::Leftovers left = RemovalWalk::removeTree(product);
     RemovalWalk::setListedHook(nullptr);
     QVERIFY(swapped);
-    QVERIFY(complete); // nothing stays that it meant to remove
+    QVERIFY(left.nothingStays()); // nothing stays that it meant to remove
     QVERIFY(!QFileInfo::exists(product));
 }
 
@@ -320,34 +320,36 @@ void tst_RemovalWalk::removalsInTheProgram()
     const QString startup = path(u"startup"_s), name = Product::shortcutName();
     const QString entry = startup + u'/' + name;
     touch(entry + u"/homework.txt"_s); // a folder in the shortcut's name stays, and says so
-    QVERIFY(!platform().deleteEntry(entry));
+    QCOMPARE(platform().deleteEntry(entry).kept, QStringList{entry});
     QVERIFY(QFile::exists(entry + u"/homework.txt"_s));
     QVERIFY(QDir(entry).removeRecursively());
     touch(entry);
     QVERIFY(QFile::setPermissions(entry, QFileDevice::ReadOwner));
-    QVERIFY(platform().deleteEntry(entry));
-    QVERIFY(!QFileInfo::exists(entry));     // read-only too, as /F says
-    QVERIFY(platform().deleteEntry(entry)); // gone already: nothing of it stays
+    QVERIFY(platform().deleteEntry(entry).nothingStays());
+    QVERIFY(!QFileInfo::exists(entry)); // read-only too, as /F says
+    const Platform::Leftovers gone = platform().deleteEntry(entry);
+    QVERIFY(gone.nothingStays() && !gone.wasThere); // gone already: nothing was there
 #ifndef Q_OS_WIN
     // A link to a folder stays; a link to a file goes as itself (Windows: tst_win32).
     touch(path(u"elsewhere/homework.txt"_s));
     QVERIFY(QFile::link(path(u"elsewhere"_s), entry));
-    QVERIFY(!platform().deleteEntry(entry));
+    QCOMPARE(platform().deleteEntry(entry).kept, QStringList{entry});
     QVERIFY(QFileInfo(entry).isSymLink());
     QVERIFY(QFile::remove(entry));
     QVERIFY(QFile::link(path(u"elsewhere/homework.txt"_s), entry));
-    QVERIFY(platform().deleteEntry(entry));
+    QVERIFY(platform().deleteEntry(entry).nothingStays());
     QVERIFY(!QFileInfo(entry).isSymLink());
     QVERIFY(QFile::exists(path(u"elsewhere/homework.txt"_s)));
 #endif
     // Any name: no cmd reads these, so % and " stop nothing.
     for (const QString &programs : {path(u"programs"_s), path(u"programs %X%"_s)}) {
         touch(programs + u"/Zelvane2.0/课程/.hidden"_s);
-        QVERIFY(platform().removeTree(programs + u"/Zelvane2.0"_s));
+        QVERIFY(platform().removeTree(programs + u"/Zelvane2.0"_s).nothingStays());
         QVERIFY(!QFileInfo::exists(programs + u"/Zelvane2.0"_s)); // gone when the call returns
         QVERIFY(QFileInfo::exists(programs));
     }
-    QVERIFY(platform().removeTree(path(u"programs/Zelvane2.0"_s))); // nothing there: true
+    const Platform::Leftovers nothing = platform().removeTree(path(u"programs/Zelvane2.0"_s));
+    QVERIFY(nothing.nothingStays() && !nothing.wasThere);
 }
 
 void tst_RemovalWalk::deepTree()

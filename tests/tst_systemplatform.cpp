@@ -81,10 +81,12 @@ void tst_SystemPlatform::startsATrustedProgramWithoutWaiting()
     QElapsedTimer clock;
     clock.start();
     Platform::Unfit why = Platform::Unfit::Missing;
-    const Platform::ProcessId started = platform().startTrusted(tmp + u"/setup.exe"_s, &why);
-    QVERIFY(started != 0);
+    const Platform::HeldProgram held = platform().holdTrusted(tmp + u"/setup.exe"_s, &why);
     QCOMPARE(why, Platform::Unfit::None);
-    QVERIFY2(clock.elapsed() < 900, "startTrusted waited for the program");
+    const Platform::ProcessId started = platform().startHeld(held);
+    QVERIFY(started != 0);
+    QVERIFY2(clock.elapsed() < 900, "startHeld waited for the program");
+    QCOMPARE(platform().startHeld(held), 0); // started once
     QCOMPARE(platform().exitStatus(started), std::nullopt);
     QVERIFY(!QFile::exists(tmp + u"/ran"_s));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmp + u"/ran"_s) && !readAll(tmp + u"/ran"_s).isEmpty(),
@@ -97,9 +99,10 @@ void tst_SystemPlatform::reportsWhatCannotStart()
 {
     QTemporaryDir root;
     Platform::Unfit why = Platform::Unfit::None;
-    QCOMPARE(platform().startTrusted(root.filePath(u"setup.exe"_s), &why), 0); // not there
+    QCOMPARE(platform().holdTrusted(root.filePath(u"setup.exe"_s), &why), 0); // not there
     QCOMPARE(why, Platform::Unfit::Missing);
-    QCOMPARE(platform().startTrusted(u"setup.exe"_s, &why), 0); // never the current folder's
+    QCOMPARE(platform().holdTrusted(u"setup.exe"_s, &why), 0); // never the current folder's
+    QCOMPARE(platform().startHeld(12345), 0);                  // nothing held so
     QVERIFY(!platform().startProgram(u"zelvane-no-such-program"_s, u"--flag"_s));
     QVERIFY(!platform().startProgram(root.filePath(u"no-such-program"_s), u"--flag"_s));
     touch(root.filePath(u"data.txt"_s));
@@ -139,7 +142,8 @@ void tst_SystemPlatform::deleteEntryRemovesOneFile()
         QFile file(startup + u"/"_s + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY(platform().deleteEntry(startup + u"/"_s + lnk));
+    QVERIFY(platform().deleteEntry(startup + u"/"_s + lnk).nothingStays());
+    QVERIFY(!platform().deleteEntry(startup + u"/"_s + lnk).wasThere);
     QVERIFY(!QFile::exists(startup + u"/"_s + lnk));
     QVERIFY(QFile::exists(startup + u"/other.lnk"_s));
     QVERIFY(QFile::exists(startup + u"/other.lnk"_s));
@@ -164,7 +168,7 @@ void tst_SystemPlatform::removeTreeLeavesWhatLinksPointTo()
     QVERIFY(QFile::link(outside, group + u"/link to outside"_s));
     QVERIFY(QFile::link(outside + u"/canary"_s, group + u"/sub dir/canary link"_s));
 
-    QVERIFY(platform().removeTree(group));
+    QVERIFY(platform().removeTree(group).nothingStays());
     QVERIFY(!QFileInfo::exists(group));
     QVERIFY(QFile::exists(outside + u"/canary"_s));
     QVERIFY(QFileInfo(programs).isDir());
@@ -222,14 +226,14 @@ void tst_SystemPlatform::nothingIsLookedUpInOwnOrCurrentFolder()
     touch(root.filePath(u"shortcut.lnk"_s));
     touch(root.filePath(u"group/inside"_s));
     touch(root.filePath(u"document.txt"_s));
-    QVERIFY(!platform().deleteEntry(u"shortcut.lnk"_s));
-    QVERIFY(!platform().removeTree(u"group"_s));
+    QCOMPARE(platform().deleteEntry(u"shortcut.lnk"_s).failed, QStringList{u"shortcut.lnk"_s});
+    QCOMPARE(platform().removeTree(u"group"_s).failed, QStringList{u"group"_s});
     QVERIFY(QFileInfo::exists(root.filePath(u"shortcut.lnk"_s)));
     QVERIFY(QFileInfo::exists(root.filePath(u"group/inside"_s)));
     QVERIFY(!platform().openFile(u"document.txt"_s));
     QVERIFY(!platform().openFile(root.filePath(u"document.txt"_s))); // no xdg-open on PATH
-    QVERIFY(platform().deleteEntry(root.filePath(u"shortcut.lnk"_s)));
-    QVERIFY(platform().removeTree(root.filePath(u"group"_s)));
+    QVERIFY(platform().deleteEntry(root.filePath(u"shortcut.lnk"_s)).nothingStays());
+    QVERIFY(platform().removeTree(root.filePath(u"group"_s)).nothingStays());
 
     QTest::qWait(300);
     for (const QString &tool : planted)

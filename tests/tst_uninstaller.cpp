@@ -37,6 +37,7 @@ private slots:
     void mainForm();
     void completionForm();
     void runRemovesAtItsPointThenCompletes();
+    void whatRemainsIsToldBeforeCompletion_data();
     void whatRemainsIsToldBeforeCompletion();
     void startClickedTwiceRunsOnce();
     void refusedFolderStillRemovesShortcuts_data();
@@ -174,10 +175,33 @@ void tst_Uninstaller::runRemovesAtItsPointThenCompletes()
     QVERIFY(fake->exits().isEmpty());
 }
 
+void tst_Uninstaller::whatRemainsIsToldBeforeCompletion_data()
+{
+    QTest::addColumn<QStringList>("failed"); // below the product folder, then the group
+    QTest::addColumn<QStringList>("kept");   // below the product folder
+    QTest::addColumn<QString>("text");       // the box's, with <product> and <group> for theirs
+    QTest::newRow("in use") << QStringList{u"lessons/第一课.txt"_s, u"Zelvane.desktop"_s}
+                            << QStringList()
+                            << u"有些文件未能删除，它们仍在：\n\n<product>/lessons\n<group>\n\n"
+                               "请关闭正在使用这些文件的程序，然后手动删除它们。"_s;
+    // Left by design, not for a program that holds them: nothing to close.
+    QTest::newRow("another disk, a pipe")
+        << QStringList() << QStringList{u"disk"_s, u"lessons/pipe"_s}
+        << u"<product> 中的以下内容属于另一个磁盘或是特殊文件，没有删除：\ndisk\nlessons/pipe"_s;
+}
+
 void tst_Uninstaller::whatRemainsIsToldBeforeCompletion()
 {
-    // The product folder and the Start-menu group each keep something.
-    fake->staying = {product, programs + u"/Zelvane2.0"_s};
+    QFETCH(QStringList, failed);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, text);
+    const QString group = programs + u"/Zelvane2.0"_s;
+    if (!failed.isEmpty()) {
+        fake->leaving[product].failed = {product + u"/"_s + failed[0]};
+        fake->leaving[group].failed = {group + u"/"_s + failed[1]};
+    }
+    for (const QString &entry : kept)
+        fake->leaving[product].kept << product + u"/"_s + entry;
     MainWindow window;
     BoxAnswerer answerer(QMessageBox::Ok);
     bool completionFirst = true;
@@ -186,12 +210,11 @@ void tst_Uninstaller::whatRemainsIsToldBeforeCompletion()
 
     QVERIFY(answerer.seen);
     QVERIFY(!completionFirst);
+    QCOMPARE(answerer.title, u"卸载未完成"_s);
     QCOMPARE(answerer.icon, QMessageBox::Warning);
     QCOMPARE(answerer.parent, &window);
-    for (const QString &folder : fake->staying)
-        QVERIFY2(answerer.text.contains(QDir::toNativeSeparators(folder)),
-                 qPrintable(answerer.text));
-    QVERIFY(answerer.text.contains(u"未能删除"_s));
+    text.replace(u"<product>"_s, product).replace(u"<group>"_s, group);
+    QCOMPARE(answerer.text, QDir::toNativeSeparators(text));
     // The rest was asked for all the same, and the run went on to its end as always.
     QCOMPARE(fake->log, removals());
     QVERIFY(fake->exits().isEmpty());
@@ -233,10 +256,15 @@ void tst_Uninstaller::refusedFolderStillRemovesShortcuts()
     // The Desktop is told apart by the platform's answer, so it is refused even by its
     // Chinese name.
     MainWindow window;
+    BoxAnswerer answerer(QMessageBox::Ok);
     startAndWaitForCompletion(window);
 
-    // The folder is not emptied; the shortcuts and the group still go.
+    // The folder is not emptied, and the user is told why; the shortcuts and the group still go.
     QCOMPARE(fake->log, removals().mid(1));
+    QCOMPARE(answerer.text,
+             QDir::toNativeSeparators(folder)
+                 + u" 是受保护的文件夹（系统或用户的文件夹、程序搜索路径中的文件夹，或包含它们的"
+                   "文件夹），不属于本产品，因此没有删除其中的任何文件。"_s);
     QVERIFY(openWindows<UnOk>().first()->isVisible());
 }
 

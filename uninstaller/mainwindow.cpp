@@ -2,7 +2,6 @@
 
 #include "platform.h"
 #include "product.h"
-#include "productfolder.h"
 #include "ui_mainwindow.h"
 #include "unok.h"
 
@@ -11,8 +10,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 MainWindow::MainWindow(QWidget *parent)
-    : SkinnedWindow(parent), ui(new Ui::MainWindow), ownFolderAtStart(platform().programFolder())
+    : SkinnedWindow(parent), ui(new Ui::MainWindow), uninstallation(platform().programFolder())
 {
     ui->setupUi(this);
     ui->label->hide();
@@ -49,91 +50,89 @@ void MainWindow::Mystart()
 {
     // Every tick sets a new value, so this runs exactly once.
     if (ui->progressBar->value() == removalValue)
-        removeProduct();
+        report = uninstallation.run();
     ui->progressBar->setValue(progressCount);
     ++progressCount;
     if (progressCount <= lastValue)
         return;
     progressTimer->stop();
-    if (!remainsIn.isEmpty() || !keptWhole.isEmpty() || ownFolderUnproven)
-        tellWhatRemains();
+    if (std::any_of(report.cbegin(), report.cend(), Uninstallation::isWorthTelling))
+        tellWhatRemains(report);
     hide();
     auto *done = new UnOk; // lives until the process ends
     done->show();
 }
 
-void MainWindow::removeProduct()
+namespace {
+// Enough lines for the box to stay on the screen; the rest is counted.
+QString someLines(QStringList lines)
 {
-    for (const Product::Removal &item : Product::uninstallerRemovals()) {
-        switch (item.kind) {
-        case Product::Removal::Kind::OwnFolder:
-            emptyOwnFolder();
-            break;
-        case Product::Removal::Kind::Shortcut:
-            removeShortcut(item.folder, item.name);
-            break;
-        case Product::Removal::Kind::Group:
-            removeGroup(item.folder, item.name);
-            break;
-        }
+    constexpr int shown = 12;
+    lines.removeDuplicates();
+    if (lines.size() > shown) {
+        const qsizetype more = lines.size() - (shown - 1);
+        lines.resize(shown - 1);
+        lines << MainWindow::tr("……以及另外 %n 项", nullptr, int(more));
     }
+    return lines.join(QLatin1Char('\n'));
 }
 
-void MainWindow::emptyOwnFolder()
+QString native(const QString &path)
 {
-    // Only the folder proven to hold this very program, and never one that is not the
-    // product's own, such as the home folder.
-    const QString productFolder = platform().productFolder();
-    if (productFolder.isEmpty() || productFolder != ownFolderAtStart)
-        ownFolderUnproven = true;
-    else if (platform().isVolumeRoot(productFolder))
-        keptWhole << productFolder; // a disk of its own: its files are not the product's
-    else if (ProductFolder::mayBeEmptied(productFolder, ProductFolder::wellKnownFolders())
-             && !platform().emptyProgramFolder())
-        remainsIn << productFolder;
+    return QDir::toNativeSeparators(path);
 }
+} // namespace
 
-void MainWindow::removeGroup(Platform::Folder folder, const QString &name)
+QString MainWindow::stepText(const Uninstallation::Step &step)
 {
-    const QString programs = platform().folderPath(folder);
-    if (programs.isEmpty())
-        return; // never a group relative to the current folder
-    // A link, junction or mount in the group's name leads elsewhere: the group stays.
-    const QFileInfo group(QDir(programs).filePath(name));
-    if ((group.exists() || group.isSymLink()) && !platform().isPlainFolderIn(programs, name)) {
-        keptWhole << group.filePath();
-        return;
+    using Result = Uninstallation::Result;
+    switch (step.result) {
+    case Result::Unproven:
+        return tr("无法确认卸载程序所在的文件夹，因此没有删除其中的任何文件。");
+    case Result::Protected:
+        return tr("%1 "
+                  "是受保护的文件夹（系统或用户的文件夹、程序搜索路径中的文件夹，或包含它们的文件夹"
+                  "），"
+                  "不属于本产品，因此没有删除其中的任何文件。")
+            .arg(native(step.path));
+    case Result::KeptWhole:
+        return tr("%1 是一个磁盘的根目录、链接或挂载点，不属于本产品，因此没有删除其中的任何文件。")
+            .arg(native(step.path));
+    case Result::NotAFile:
+        return tr("%1 是一个文件夹，而不是本产品的快捷方式，因此没有删除。").arg(native(step.path));
+    case Result::Partly:
+    case Result::Removed:
+    case Result::Absent:
+    case Result::Unknown:
+        break;
     }
-    if (!platform().removeTree(group.filePath()))
-        remainsIn << group.filePath();
+    if (step.kept.isEmpty())
+        return {};
+    QStringList entries;
+    for (const QString &entry : step.kept)
+        entries << native(QDir(step.path).relativeFilePath(entry));
+    return tr("%1 中的以下内容属于另一个磁盘或是特殊文件，没有删除：").arg(native(step.path))
+           + QLatin1Char('\n') + someLines(entries);
 }
 
-void MainWindow::removeShortcut(Platform::Folder folder, const QString &name)
+void MainWindow::tellWhatRemains(const QList<Uninstallation::Step> &steps)
 {
-    const QString path = platform().folderPath(folder);
-    if (path.isEmpty())
-        return; // not "/<shortcut>" at the root of the drive
-    if (!platform().deleteEntry(QDir(path).filePath(name)))
-        remainsIn << path;
-}
-
-void MainWindow::tellWhatRemains()
-{
-    // Access denied or files in use: the user should not take the run for a full removal.
-    QStringList folders;
-    for (const QString &folder : std::as_const(remainsIn))
-        folders << QDir::toNativeSeparators(folder);
     QStringList text;
-    for (const QString &folder : std::as_const(keptWhole))
-        text
-            << tr("%1 是一个磁盘的根目录、链接或挂载点，不属于本产品，因此没有删除其中的任何文件。")
-                   .arg(QDir::toNativeSeparators(folder));
-    if (ownFolderUnproven)
-        text << tr("无法确认卸载程序所在的文件夹，因此没有删除其中的任何文件。");
-    if (!folders.isEmpty())
+    QStringList failedIn; // where what could not be removed still is
+    for (const Uninstallation::Step &step : steps) {
+        if (!Uninstallation::isWorthTelling(step))
+            continue;
+        const QString said = stepText(step);
+        if (!said.isEmpty())
+            text << said;
+        for (const QString &entry : step.failed)
+            failedIn << native(QFileInfo(entry).path());
+    }
+    // Access denied or files in use: the user can do something about these.
+    if (!failedIn.isEmpty())
         text << tr("有些文件未能删除，它们仍在：\n\n%1\n\n"
                    "请关闭正在使用这些文件的程序，然后手动删除它们。")
-                    .arg(folders.join(QLatin1Char('\n')));
+                    .arg(someLines(failedIn));
     QMessageBox::warning(this, tr(incompleteTitle), text.join(QStringLiteral("\n\n")),
                          QMessageBox::Ok, QMessageBox::NoButton);
 }

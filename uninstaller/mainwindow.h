@@ -1,8 +1,8 @@
 // MainWindow: the uninstaller's window (Start, then the progress bar while it removes).
 #pragma once
 
-#include "platform.h"
 #include "skinnedwindow.h"
+#include "uninstallation.h"
 
 class QTimer;
 
@@ -35,17 +35,13 @@ private slots:
     void Mystart();
 
 private:
-    void removeProduct(); // everything the product's list names, in its order
-    void emptyOwnFolder();
-    void removeShortcut(Platform::Folder folder, const QString &name);
-    void removeGroup(Platform::Folder folder, const QString &name);
-    void tellWhatRemains();
+    // The 卸载未完成 box: every step that did not simply remove its entry, each in its words.
+    void tellWhatRemains(const QList<Uninstallation::Step> &steps);
+    static QString stepText(const Uninstallation::Step &step);
 
     Ui::MainWindow *ui;
-    const QString ownFolderAtStart;  // found when the program starts, not when Start is pressed
-    QTimer *progressTimer = nullptr; // made by the first Start click
-    int progressCount = 0;           // the next value of the bar
-    QStringList remainsIn;           // folders still holding what the removal could not remove
-    QStringList keptWhole; // volume roots, links and mounts left alone as not the product's
-    bool ownFolderUnproven = false; // the program's own folder could not be told for certain
+    const Uninstallation uninstallation; // its own folder found when the program starts
+    QTimer *progressTimer = nullptr;     // made by the first Start click
+    int progressCount = 0;               // the next value of the bar
+    QList<Uninstallation::Step> report;  // what the removal did, entry by entry
 };

@@ -15,14 +15,15 @@ QStringList programPath()
 } // namespace
 
 namespace ProductFolder {
-bool mayBeEmptied(const QString &folder, const QStringList &wellKnown)
+Verdict verdict(const QString &folder, const QStringList &wellKnown)
 {
     // Each protected folder is looked at as the system knows it (platform.h): a name that is
     // not spelled out in full names no folder of its own and protects nothing.
-    if (!platform().isFullPath(folder) || !QFileInfo(folder).isDir() || QDir(folder).isRoot()
-        || platform().isVolumeRoot(folder))
-        return false; // nothing to empty, or a whole volume
-    return !platform().isOrHoldsAny(folder, wellKnown);
+    if (!platform().isFullPath(folder) || !QFileInfo(folder).isDir())
+        return Verdict::NoFolder;
+    if (QDir(folder).isRoot() || platform().isVolumeRoot(folder))
+        return Verdict::WholeVolume;
+    return platform().isOrHoldsAny(folder, wellKnown) ? Verdict::Protected : Verdict::Own;
 }
 
 QStringList wellKnownFolders()

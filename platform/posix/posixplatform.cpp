@@ -33,21 +33,24 @@ void PosixPlatform::endProcesses(const QString &programName)
     Processes::killByName(programName);
 }
 
-Platform::ProcessId PosixPlatform::startTrusted(const QString &program, Unfit *why)
+Platform::HeldProgram PosixPlatform::holdTrusted(const QString &program, Unfit *why)
 {
     *why = Unfit::None;
     if (!isFullPath(program)) {
         *why = Unfit::Missing;
         return 0;
     }
-    // Exactly the file named, opened once, checked and run from that descriptor.
+    // Exactly the file named, opened once and checked; it is run from that descriptor.
     const int file = Processes::openTrusted(program, why);
     if (file < 0)
         return 0;
-    const ProcessId started = Processes::startWatched(file, {});
-    if (started == 0)
-        *why = Unfit::StartFailed;
-    return started;
+    held.insert(++lastHeld, file);
+    return lastHeld;
+}
+
+Platform::ProcessId PosixPlatform::startHeld(HeldProgram program)
+{
+    return held.contains(program) ? Processes::startWatched(held.take(program), {}) : 0;
 }
 
 bool PosixPlatform::openFile(const QString &file)
@@ -69,31 +72,47 @@ std::optional<int> PosixPlatform::exitStatus(ProcessId process)
     return Processes::exitStatus(static_cast<pid_t>(process));
 }
 
-bool PosixPlatform::deleteEntry(const QString &path)
+Platform::Leftovers PosixPlatform::deleteEntry(const QString &path)
 {
-    if (!isFullPath(path))
-        return false;
+    Leftovers left;
+    if (!isFullPath(path)) {
+        left.failed << path;
+        return left;
+    }
     // That one entry, a file or a link to one, as itself; a folder, or a link to one, stays.
     struct stat entry = {}, leadsTo = {};
     const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &entry) != 0)
-        return errno == ENOENT;
-    const bool folder = S_ISDIR(entry.st_mode)
-                        || (S_ISLNK(entry.st_mode) && ::stat(name.constData(), &leadsTo) == 0
-                            && S_ISDIR(leadsTo.st_mode));
-    return !folder && (::unlink(name.constData()) == 0 || errno == ENOENT);
+    if (::lstat(name.constData(), &entry) != 0) {
+        left.wasThere = errno != ENOENT;
+        if (left.wasThere)
+            left.failed << path;
+    } else if (S_ISDIR(entry.st_mode)
+               || (S_ISLNK(entry.st_mode) && ::stat(name.constData(), &leadsTo) == 0
+                   && S_ISDIR(leadsTo.st_mode))) {
+        left.kept << path;
+    } else if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        left.failed << path;
+    }
+    return left;
 }
 
-bool PosixPlatform::removeTree(const QString &path)
+Platform::Leftovers PosixPlatform::removeTree(const QString &path)
 {
-    return isFullPath(path) && RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+    if (isFullPath(path))
+        return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+    Leftovers left;
+    left.failed << path;
+    return left;
 }
 
-bool PosixPlatform::emptyProgramFolder()
+Platform::Leftovers PosixPlatform::emptyProgramFolder()
 {
     const OwnFolder &own = OwnFolder::ofThisProcess();
-    return own.isProven() && !own.isMountRoot()
-           && RemovalWalk::removeTreeAt(own.descriptor(), own.path());
+    if (own.isProven() && !own.isMountRoot())
+        return RemovalWalk::removeTreeAt(own.descriptor(), own.path());
+    Leftovers left;
+    left.kept << own.path();
+    return left;
 }
 
 QString PosixPlatform::folderPath(Folder folder)

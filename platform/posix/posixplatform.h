@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include <QHash>
+
 // Linux and other POSIX systems: each intent done in this process or by a program started
 // directly, acting on the paths as they are.
 class PosixPlatform final : public Platform
@@ -9,15 +11,16 @@ class PosixPlatform final : public Platform
 public:
     // Started with posix_spawn, never through a shell; children are reaped.
     void endProcesses(const QString &programName) override;
-    ProcessId startTrusted(const QString &program, Unfit *why) override;
+    HeldProgram holdTrusted(const QString &program, Unfit *why) override;
+    ProcessId startHeld(HeldProgram program) override;
     bool openFile(const QString &file) override;
     bool startProgram(const QString &program, const QString &argument) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
     // By the removal walk over open descriptors (openfolderwalk.h).
-    bool deleteEntry(const QString &path) override;
-    bool removeTree(const QString &path) override;
-    bool emptyProgramFolder() override;
+    Leftovers deleteEntry(const QString &path) override;
+    Leftovers removeTree(const QString &path) override;
+    Leftovers emptyProgramFolder() override;
 
     // The XDG folders and the account database (userfolders.h); the own folder held open.
     QString folderPath(Folder folder) override;
@@ -41,4 +44,8 @@ public:
     bool showSystemBox(const QString &title, const QString &text, bool warning) override;
     void sleep(int milliseconds) override;
     void exitProcess(int status) override;
+
+private:
+    QHash<HeldProgram, int> held; // each program held open by holdTrusted, until it is started
+    HeldProgram lastHeld = 0;
 };

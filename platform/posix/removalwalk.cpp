@@ -26,8 +26,8 @@ struct Walk
     dev_t device;
     std::uint64_t mount;
     bool keepHidden;
-    bool complete;    // nothing stays that the walk meant to remove
-    std::string path; // of the folder being walked, for the hook: one buffer for every level
+    Platform::Leftovers left;
+    std::string path; // of the folder being walked: one buffer for every level
     int depth;
 };
 constexpr int deepest = 1000; // deeper than that stays: one descriptor is open a level
@@ -71,19 +71,30 @@ std::vector<std::string> list(int folder)
 
 bool emptyFolder(int folder, Walk &walk);
 
-// An entry the walk meant to remove stays, unless the call failed because it is gone already
+QString entryPath(const Walk &walk, const std::string &name)
+{
+    return QFile::decodeName((walk.path + '/' + name).c_str());
+}
+
+// The entry `name` could not be removed, unless the call failed because it is gone already
 // (another run removed it first): that is as good as removed.
-bool stays(Walk &walk)
+bool failed(Walk &walk, const std::string &name)
 {
     if (errno == ENOENT)
         return true;
-    walk.complete = false;
+    walk.left.failed << entryPath(walk, name);
+    return false;
+}
+
+// The entry `name` is not the tree's own (a mount, a socket, a device): it stays, and is told.
+bool kept(Walk &walk, const std::string &name)
+{
+    walk.left.kept << entryPath(walk, name);
     return false;
 }
 
 // Removes the entry `name` of the open folder (a folder after its contents); true when it is
-// gone. What stays that the walk meant to remove marks the walk incomplete; a folder that
-// stays only for the hidden entries it holds does not.
+// gone. Only what stays of its own is told; a folder that stays for what it holds is not.
 bool removeEntry(int folder, const std::string &name, Walk &walk)
 {
     // From what the kernel already knows (AT_STATX_DONT_SYNC): a mount point of a network or
@@ -92,22 +103,24 @@ bool removeEntry(int folder, const std::string &name, Walk &walk)
     if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
               STATX_TYPE | STATX_MNT_ID, &entry)
         != 0)
-        return stays(walk);
+        return failed(walk, name);
     if (S_ISREG(entry.stx_mode) || S_ISLNK(entry.stx_mode))
-        return unlinkat(folder, name.c_str(), 0) == 0 || stays(walk);
+        return unlinkat(folder, name.c_str(), 0) == 0 || failed(walk, name);
     const bool mountPoint = (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT)
                             || makedev(entry.stx_dev_major, entry.stx_dev_minor) != walk.device
                             || ((entry.stx_mask & STATX_MNT_ID) && entry.stx_mnt_id != walk.mount);
-    if (!S_ISDIR(entry.stx_mode) || mountPoint || walk.depth >= deepest) {
-        errno = 0;
-        return stays(walk); // a socket, a pipe, a device, a mount, too deep: stays
+    if (!S_ISDIR(entry.stx_mode) || mountPoint)
+        return kept(walk, name); // a socket, a pipe, a device, a mount
+    if (walk.depth >= deepest) {
+        errno = ELOOP;
+        return failed(walk, name);
     }
 
     const int child = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (child < 0) {
         // Swapped for a link or a file since statx: removed as that entry itself.
         const bool swapped = errno == ELOOP || errno == ENOTDIR;
-        return (swapped && unlinkat(folder, name.c_str(), 0) == 0) || stays(walk);
+        return (swapped && unlinkat(folder, name.c_str(), 0) == 0) || failed(walk, name);
     }
     const std::string::size_type above = walk.path.size();
     walk.path.append(1, '/').append(name);
@@ -118,15 +131,16 @@ bool removeEntry(int folder, const std::string &name, Walk &walk)
     close(child);
     if (!empty)
         return false;
-    return unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 || stays(walk);
+    return unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 || failed(walk, name);
 }
 
 // Empties the open folder `folder` (at walk.path, for the hook); true when nothing stayed in it.
 bool emptyFolder(int folder, Walk &walk)
 {
     if (!onWalkedMount(folder, walk)) {
-        errno = 0;
-        return stays(walk); // a mount point stays with all it holds
+        // Mounted there since it was looked at: it stays with all it holds.
+        walk.left.kept << QFile::decodeName(walk.path.c_str());
+        return false;
     }
     const std::vector<std::string> names = list(folder);
     if (listedHook)
@@ -142,35 +156,61 @@ bool emptyFolder(int folder, Walk &walk)
     return empty;
 }
 
+Platform::Leftovers failedAt(const QString &path)
+{
+    Platform::Leftovers left;
+    left.failed << path;
+    return left;
+}
+
 // Empties the folder open as `folder` (found at `name`), then removes the folder itself when
 // it is empty and `name` still names it: never its parents, never what was put in its place.
-bool walkFrom(int folder, const QByteArray &name, RemovalWalk::Hidden hidden)
+// The uninstaller's own folder may stay; a whole tree that stays is told.
+Platform::Leftovers walkFrom(int folder, const QByteArray &name, RemovalWalk::Hidden hidden)
 {
     struct stat opened = {};
     if (fstat(folder, &opened) != 0)
-        return false;
-    Walk walk = {opened.st_dev, mountOf(folder),    hidden == RemovalWalk::Hidden::Keep,
-                 true,          name.toStdString(), 0};
+        return failedAt(QFile::decodeName(name));
+    Walk walk = {opened.st_dev,
+                 mountOf(folder),
+                 hidden == RemovalWalk::Hidden::Keep,
+                 {},
+                 name.toStdString(),
+                 0};
     struct stat named = {};
     if (emptyFolder(folder, walk) && lstat(name.constData(), &named) == 0
-        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        rmdir(name.constData());
-    return walk.complete;
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+        && rmdir(name.constData()) != 0 && errno != ENOENT && !walk.keepHidden)
+        walk.left.failed << QFile::decodeName(name);
+    return walk.left;
 }
 } // namespace
 
 namespace RemovalWalk {
-bool removeTree(const QString &path, Hidden hidden)
+Platform::Leftovers removeTree(const QString &path, Hidden hidden)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat entry = {};
-    if (name.isEmpty() || lstat(name.constData(), &entry) != 0)
-        return !name.isEmpty() && errno == ENOENT;
-    if (!S_ISDIR(entry.st_mode))
-        return (S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode)) && unlink(name.constData()) == 0;
+    if (name.isEmpty())
+        return failedAt(path);
+    if (lstat(name.constData(), &entry) != 0) {
+        if (errno != ENOENT)
+            return failedAt(path);
+        Platform::Leftovers nothing;
+        nothing.wasThere = false;
+        return nothing;
+    }
+    if (!S_ISDIR(entry.st_mode)) {
+        Platform::Leftovers left;
+        if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode))
+            left.kept << path;
+        else if (unlink(name.constData()) != 0 && errno != ENOENT)
+            left.failed << path;
+        return left;
+    }
     const int folder = open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
-        return false;
+        return failedAt(path);
     // A mount point in the tree's name (a bind mount of another folder) is not the tree's own:
     // it stays with everything on it, as a mount inside the tree does.
     const int parent = openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -179,24 +219,24 @@ bool removeTree(const QString &path, Hidden hidden)
                          || mountOf(parent) != mountOf(folder);
     if (parent >= 0)
         close(parent);
-    if (mounted) {
-        close(folder);
-        return false;
-    }
-    const bool complete = walkFrom(folder, name, hidden);
+    Platform::Leftovers left;
+    if (mounted)
+        left.kept << path;
+    else
+        left = walkFrom(folder, name, hidden);
     close(folder);
-    return complete;
+    return left;
 }
 
-bool removeTreeAt(int folder, const QString &path, Hidden hidden)
+Platform::Leftovers removeTreeAt(int folder, const QString &path, Hidden hidden)
 {
     // A descriptor of its own: the walk's listing must not move the caller's position.
     const int walked = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (walked < 0)
-        return false;
-    const bool complete = walkFrom(walked, QFile::encodeName(path), hidden);
+        return failedAt(path);
+    Platform::Leftovers left = walkFrom(walked, QFile::encodeName(path), hidden);
     close(walked);
-    return complete;
+    return left;
 }
 
 void setListedHook(void (*hook)(const QString &folder))

@@ -12,18 +12,33 @@ void relayListed(const std::wstring &folder)
 {
     listedHook(QDir::fromNativeSeparators(QString::fromStdWString(folder)));
 }
+
+QStringList paths(const std::vector<std::wstring> &entries)
+{
+    QStringList list;
+    for (const std::wstring &entry : entries)
+        list << QDir::fromNativeSeparators(QString::fromStdWString(entry));
+    return list;
+}
 } // namespace
 
 namespace RemovalWalk {
-bool removeTree(const QString &path, Hidden hidden)
+Platform::Leftovers removeTree(const QString &path, Hidden hidden)
 {
-    if (path.isEmpty())
-        return false;
+    Platform::Leftovers left;
+    if (path.isEmpty()) {
+        left.failed << path;
+        return left;
+    }
     // The walk itself is plain Win32 over handles (win32api.cpp); only the path is Qt's.
     const QString native =
         QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    return Win32::removeTree(native.toStdWString(), hidden == Hidden::Keep,
-                             listedHook ? relayListed : nullptr);
+    const Win32::Leftovers walked = Win32::removeTree(native.toStdWString(), hidden == Hidden::Keep,
+                                                      listedHook ? relayListed : nullptr);
+    left.wasThere = walked.wasThere;
+    left.kept = paths(walked.kept);
+    left.failed = paths(walked.failed);
+    return left;
 }
 
 void setListedHook(void (*hook)(const QString &folder))

@@ -34,27 +34,35 @@ void WindowsPlatform::endProcesses(const QString &programName)
                        Win32::systemProgram(L"taskkill.exe"));
 }
 
-Platform::ProcessId WindowsPlatform::startTrusted(const QString &program, Unfit *why)
+Platform::HeldProgram WindowsPlatform::holdTrusted(const QString &program, Unfit *why)
 {
     const QString path = QDir::toNativeSeparators(program);
-    const QString line = WindowsCommandLines::openWithCmd(path);
-    *why = !isFullPath(path) ? Unfit::Missing : line.isEmpty() ? Unfit::UnsafeName : Unfit::None;
+    *why = !isFullPath(path)                                  ? Unfit::Missing
+           : WindowsCommandLines::openWithCmd(path).isEmpty() ? Unfit::UnsafeName
+                                                              : Unfit::None;
     if (*why != Unfit::None)
         return 0;
-    // Held from the check until the installer ends: cmd opens the file after this returns.
+    // Held until the installer ends: cmd opens the file only after it is started.
     Win32::Unfit unfit = Win32::Unfit::None;
-    if (!Win32::openTrusted(path.toStdWString(), unfit)) {
+    void *file = Win32::openTrusted(path.toStdWString(), unfit);
+    if (!file) {
         *why = unfit == Win32::Unfit::NotOwned     ? Unfit::NotOwned
                : unfit == Win32::Unfit::Writable   ? Unfit::Writable
                : unfit == Win32::Unfit::NotRegular ? Unfit::NotRegular
                                                    : Unfit::Missing;
         return 0;
     }
+    const auto held = reinterpret_cast<HeldProgram>(file);
+    heldPaths.insert(held, path);
+    return held;
+}
+
+Platform::ProcessId WindowsPlatform::startHeld(HeldProgram program)
+{
     void *process = nullptr;
-    if (!startCmd(line, &process)) {
-        *why = Unfit::StartFailed;
+    if (!heldPaths.contains(program)
+        || !startCmd(WindowsCommandLines::openWithCmd(heldPaths.take(program)), &process))
         return 0;
-    }
     return reinterpret_cast<ProcessId>(process);
 }
 
@@ -82,20 +90,36 @@ std::optional<int> WindowsPlatform::exitStatus(ProcessId process)
 
 // del of a folder would delete the files in it, and rmdir /S follows a link: both are done
 // here instead, the entry as itself, the tree by the removal walk.
-bool WindowsPlatform::deleteEntry(const QString &path)
+Platform::Leftovers WindowsPlatform::deleteEntry(const QString &path)
 {
-    return isFullPath(path) && Win32::deleteEntry(native(path));
+    Leftovers left;
+    const Win32::Deleted deleted =
+        isFullPath(path) ? Win32::deleteEntry(native(path)) : Win32::Deleted::Failed;
+    left.wasThere = deleted != Win32::Deleted::Absent;
+    if (deleted == Win32::Deleted::Folder)
+        left.kept << path;
+    else if (deleted == Win32::Deleted::Failed)
+        left.failed << path;
+    return left;
 }
 
-bool WindowsPlatform::removeTree(const QString &path)
+Platform::Leftovers WindowsPlatform::removeTree(const QString &path)
 {
-    return isFullPath(path) && RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+    if (isFullPath(path))
+        return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+    Leftovers left;
+    left.failed << path;
+    return left;
 }
 
-bool WindowsPlatform::emptyProgramFolder()
+Platform::Leftovers WindowsPlatform::emptyProgramFolder()
 {
     const QString folder = programFolder();
-    return !folder.isEmpty() && RemovalWalk::removeTree(folder);
+    if (!folder.isEmpty())
+        return RemovalWalk::removeTree(folder);
+    Leftovers left;
+    left.kept << folder;
+    return left;
 }
 
 QString WindowsPlatform::folderPath(Folder folder)

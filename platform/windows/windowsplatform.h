@@ -2,21 +2,24 @@
 
 #include "platform.h"
 
+#include <QHash>
+
 // Windows: Win32 calls (win32/), and the lines cmd and taskkill are handed (commandlines.h).
 class WindowsPlatform final : public Platform
 {
 public:
     // CreateProcessW, hidden; cmd and taskkill from the system folder.
     void endProcesses(const QString &programName) override;
-    ProcessId startTrusted(const QString &program, Unfit *why) override;
+    HeldProgram holdTrusted(const QString &program, Unfit *why) override;
+    ProcessId startHeld(HeldProgram program) override;
     bool openFile(const QString &file) override;
     bool startProgram(const QString &program, const QString &argument) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
     // In this process, through handles opened as reparse points.
-    bool deleteEntry(const QString &path) override;
-    bool removeTree(const QString &path) override;
-    bool emptyProgramFolder() override;
+    Leftovers deleteEntry(const QString &path) override;
+    Leftovers removeTree(const QString &path) override;
+    Leftovers emptyProgramFolder() override;
 
     // The shell's special folders, the system's own lists of folders.
     QString folderPath(Folder folder) override;
@@ -40,4 +43,7 @@ public:
     bool showSystemBox(const QString &title, const QString &text, bool warning) override;
     void sleep(int milliseconds) override;
     void exitProcess(int status) override;
+
+private:
+    QHash<HeldProgram, QString> heldPaths; // each file holdTrusted holds, until it is started
 };

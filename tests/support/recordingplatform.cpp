@@ -39,11 +39,20 @@ void RecordingPlatform::endProcesses(const QString &programName)
     record(QStringLiteral("endProcesses ") + programName);
 }
 
-Platform::ProcessId RecordingPlatform::startTrusted(const QString &program, Unfit *why)
+Platform::HeldProgram RecordingPlatform::holdTrusted(const QString &program, Unfit *why)
 {
-    record(QStringLiteral("startTrusted ") + program);
+    record(QStringLiteral("holdTrusted ") + program);
     *why = refusal.value_or(Unfit::None);
-    return refusal ? 0 : log.size();
+    if (refusal)
+        return 0;
+    held << program;
+    return held.size();
+}
+
+Platform::ProcessId RecordingPlatform::startHeld(HeldProgram program)
+{
+    record(QStringLiteral("startHeld ") + held.value(program - 1));
+    return startsFail ? 0 : log.size();
 }
 
 bool RecordingPlatform::openFile(const QString &file)
@@ -63,22 +72,22 @@ std::optional<int> RecordingPlatform::exitStatus(ProcessId)
     return checkedStatus;
 }
 
-bool RecordingPlatform::deleteEntry(const QString &path)
+Platform::Leftovers RecordingPlatform::deleteEntry(const QString &path)
 {
     record(QStringLiteral("deleteEntry ") + path);
-    return !staying.contains(path);
+    return leaving.value(path);
 }
 
-bool RecordingPlatform::removeTree(const QString &path)
+Platform::Leftovers RecordingPlatform::removeTree(const QString &path)
 {
     record(QStringLiteral("removeTree ") + path);
-    return !staying.contains(path);
+    return leaving.value(path);
 }
 
-bool RecordingPlatform::emptyProgramFolder()
+Platform::Leftovers RecordingPlatform::emptyProgramFolder()
 {
     record(QStringLiteral("emptyProgramFolder"));
-    return !ownFolder.isEmpty() && !staying.contains(ownFolder);
+    return leaving.value(ownFolder);
 }
 
 QString RecordingPlatform::folderPath(Folder folder)

@@ -14,7 +14,8 @@ class RecordingPlatform final : public Platform
 {
 public:
     // Every intent in the order asked, as "<intent> <arguments>": "endProcesses loding.exe",
-    // "startTrusted <path>", "openFile <path>", "startProgram <path> <argument>",
+    // "holdTrusted <path>", "startHeld <path>", "openFile <path>",
+    // "startProgram <path> <argument>",
     // "deleteEntry <path>", "removeTree <path>", "emptyProgramFolder", "sleep <ms>",
     // "exitProcess <status>", "showSystemBox <title>: <text>".
     QStringList log;
@@ -27,30 +28,31 @@ public:
     QList<int> sleeps() const;
 
     // The answers.
-    QHash<Folder, QString> folders;   // folderPath; missing: unknown
-    QString ownFolder;                // programFolder and productFolder
-    std::optional<Unfit> refusal;     // startTrusted refuses so; else it starts
-    std::optional<int> checkedStatus; // how what startTrusted started ended; none: it runs
-    bool startsFail = false;          // openFile and startProgram start nothing
-    QStringList staying;              // removals of these paths leave something behind
-    QStringList notPlainFiles;        // isPlainFile denies these; all else is one
-    QStringList notPlainFolders;      // isPlainFolderIn denies these paths; all else is one
-    QStringList volumeRoots;          // isVolumeRoot
-    QList<const void *> code;         // isExecutableCode
-    bool lockHeld = false;            // another copy holds every single-instance lock
-    bool systemBox = false;           // the system has a box of its own
+    QHash<Folder, QString> folders;    // folderPath; missing: unknown
+    QString ownFolder;                 // programFolder and productFolder
+    std::optional<Unfit> refusal;      // holdTrusted refuses so; else it holds
+    std::optional<int> checkedStatus;  // how what startHeld started ended; none: it runs
+    bool startsFail = false;           // startHeld, openFile and startProgram start nothing
+    QHash<QString, Leftovers> leaving; // what removals of these paths leave; else nothing
+    QStringList notPlainFiles;         // isPlainFile denies these; all else is one
+    QStringList notPlainFolders;       // isPlainFolderIn denies these paths; all else is one
+    QStringList volumeRoots;           // isVolumeRoot
+    QList<const void *> code;          // isExecutableCode
+    bool lockHeld = false;             // another copy holds every single-instance lock
+    bool systemBox = false;            // the system has a box of its own
 
     // Each logged; what it answers comes from the data above.
     void endProcesses(const QString &programName) override;
-    ProcessId startTrusted(const QString &program, Unfit *why) override;
+    HeldProgram holdTrusted(const QString &program, Unfit *why) override;
+    ProcessId startHeld(HeldProgram program) override;
     bool openFile(const QString &file) override;
     bool startProgram(const QString &program, const QString &argument) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
-    // Logged; false for what `staying` names.
-    bool deleteEntry(const QString &path) override;
-    bool removeTree(const QString &path) override;
-    bool emptyProgramFolder() override;
+    // Logged; they leave what `leaving` says (emptyProgramFolder: of `ownFolder`).
+    Leftovers deleteEntry(const QString &path) override;
+    Leftovers removeTree(const QString &path) override;
+    Leftovers emptyProgramFolder() override;
 
     // From `folders` and `ownFolder` (no system folders); full paths of either system.
     QString folderPath(Folder folder) override;
@@ -77,4 +79,5 @@ public:
 
 private:
     void record(const QString &entry);
+    QStringList held; // the paths holdTrusted held, by their number less one
 };

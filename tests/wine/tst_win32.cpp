@@ -164,7 +164,7 @@ void removalWalk()
     wchar_t before[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, before);
     SetCurrentDirectoryW(product.c_str());
-    const bool complete =
+    const Win32::Leftovers left =
         Win32::removeTree(product, true, [](const std::wstring &) { ++listings; });
     SetCurrentDirectoryW(before);
     check(!exists(product + L"\\a.txt") && !exists(product + L"\\paint")
@@ -173,7 +173,8 @@ void removalWalk()
     check(exists(product + L"\\课程\\settings") && exists(product + L"\\ro.dat"),
           "a hidden and a read-only file stay");
     check(listings == 4, "each folder is reported once listed");
-    check(!complete, "the read-only file that stays makes the walk incomplete");
+    check(left.failed == std::vector<std::wstring>{product + L"\\ro.dat"} && left.kept.empty(),
+          "the read-only file is told as not removed, and only it");
     SetFileAttributesW((product + L"\\ro.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // A file another program holds open without read sharing still goes: at once where the
@@ -189,14 +190,17 @@ void removalWalk()
         CreateFileW((product + L"\\locked\\in use.txt").c_str(), GENERIC_READ,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     check(held != INVALID_HANDLE_VALUE && locked != INVALID_HANDLE_VALUE, "two files held open");
-    const bool withLocked = Win32::removeTree(product, true, nullptr);
+    const Win32::Leftovers withLocked = Win32::removeTree(product, true, nullptr);
     CloseHandle(held);
     CloseHandle(locked);
     check(!exists(product + L"\\held\\in use.txt"),
           "a file held open with delete sharing only is removed");
-    check(exists(product + L"\\locked\\in use.txt") && !withLocked,
-          "one held without delete sharing stays: incomplete");
-    check(Win32::removeTree(product, true, nullptr), "once it is free, the walk is complete");
+    check(exists(product + L"\\locked\\in use.txt")
+              && withLocked.failed == std::vector<std::wstring>{product + L"\\locked\\in use.txt"},
+          "one held without delete sharing stays, and is told");
+    const Win32::Leftovers free = Win32::removeTree(product, true, nullptr);
+    check(free.failed.empty() && free.kept.empty() && free.wasThere,
+          "once it is free, nothing is left to tell");
     check(exists(product + L"\\课程\\settings"), "hidden entries stay in a complete walk");
     Win32::removeTree(product, false, nullptr);
     check(!exists(product), "with hidden entries too, the whole tree goes");
@@ -533,7 +537,7 @@ void checkedPrograms()
     writeFile(folder + L"\\homework.txt");
     const std::wstring linked = work + L"\\linked.lnk";
     // (A folder itself: tst_removalwalk, through the platform.)
-    check((!folderLink(linked, folder) || !Win32::deleteEntry(linked))
+    check((!folderLink(linked, folder) || Win32::deleteEntry(linked) == Win32::Deleted::Folder)
               && exists(folder + L"\\homework.txt"),
           "del leaves a link to a folder, and its files");
     removeLink(linked);

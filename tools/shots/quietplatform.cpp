@@ -1,7 +1,14 @@
 #include "quietplatform.h"
 
-Platform::ProcessId QuietPlatform::startTrusted(const QString &, Unfit *why)
+Platform::HeldProgram QuietPlatform::holdTrusted(const QString &, Unfit *why)
 {
     *why = Unfit::Missing;
     return 0;
+}
+
+Platform::Leftovers QuietPlatform::untouched(const QString &path)
+{
+    Leftovers left;
+    left.kept << path;
+    return left;
 }

@@ -8,13 +8,14 @@ class QuietPlatform final : public Platform
 {
 public:
     void endProcesses(const QString &) override {}
-    ProcessId startTrusted(const QString &, Unfit *why) override;
+    HeldProgram holdTrusted(const QString &, Unfit *why) override;
+    ProcessId startHeld(HeldProgram) override { return 0; }
     bool openFile(const QString &) override { return false; }
     bool startProgram(const QString &, const QString &) override { return false; }
     std::optional<int> exitStatus(ProcessId) override { return std::nullopt; }
-    bool deleteEntry(const QString &) override { return false; }
-    bool removeTree(const QString &) override { return false; }
-    bool emptyProgramFolder() override { return false; }
+    Leftovers deleteEntry(const QString &path) override { return untouched(path); }
+    Leftovers removeTree(const QString &path) override { return untouched(path); }
+    Leftovers emptyProgramFolder() override { return untouched({}); }
     QString folderPath(Folder) override { return {}; }
     QString programFolder() override { return {}; }
     QString productFolder() override { return {}; }
@@ -30,4 +31,7 @@ public:
     bool showSystemBox(const QString &, const QString &, bool) override { return false; }
     void sleep(int) override {}
     void exitProcess(int) override {}
+
+private:
+    static Leftovers untouched(const QString &path);
 };

@@ -16,7 +16,7 @@ struct Walk
     bool keepHidden;
     void (*listed)(const std::wstring &folder);
     BY_HANDLE_FILE_INFORMATION self; // the running program's file, which Windows keeps
-    bool complete;                   // nothing remains that the walk meant to remove
+    Win32::Leftovers left;
 };
 constexpr int deepest = 1000; // deeper than that stays: the walk recurses once a level
 
@@ -96,23 +96,29 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION &a, HANDLE entry)
            && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Removes the open entry (its contents first, for a folder); true when it is gone. Whatever
-// stays that the walk meant to remove marks the walk incomplete.
+bool failed(Walk &walk, const std::wstring &path)
+{
+    walk.left.failed.push_back(path);
+    return false;
+}
+
+// Removes the open entry (its contents first, for a folder); true when it is gone. Only what
+// stays of its own is told; a folder that stays for what it holds is not.
 bool removeOpenEntry(HANDLE entry, const std::wstring &path, Walk &walk, int depth,
                      const std::wstring &parentReal = std::wstring(),
                      const std::wstring &ownName = std::wstring())
 {
     FILE_BASIC_INFO about = {};
     if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &about, sizeof(about)))
-        return false;
-    if (about.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return deleteOpen(entry); // the link, junction or mount point itself
+        return failed(walk, path);
+    if (about.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) // a link, junction or mount point
+        return deleteOpen(entry) || failed(walk, path);
     if (!(about.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (!(about.FileAttributes & FILE_ATTRIBUTE_READONLY) && deleteOpen(entry))
             return true;
-        if (!sameFile(walk.self, entry)) // the running program's own file is meant to stay
-            walk.complete = false;
-        return false;
+        if (sameFile(walk.self, entry)) // the running program's own file is meant to stay
+            return false;
+        return failed(walk, path);
     }
     // A folder must be where the system says it is, where it can tell (not always for very
     // long paths): under Wine a host link shows as a plain folder, and what it leads to is not
@@ -120,15 +126,13 @@ bool removeOpenEntry(HANDLE entry, const std::wstring &path, Walk &walk, int dep
     const std::wstring real = Win32::finalPath(entry);
     if (depth > 0 && !real.empty() && !parentReal.empty()
         && !Win32::isNamedIn(real, parentReal, ownName)) {
-        walk.complete = false;
+        walk.left.kept.push_back(path);
         return false;
     }
     HANDLE folder =
         depth < deepest ? openRelative(entry, std::wstring(), FILE_LIST_DIRECTORY) : nullptr;
-    if (!folder) {
-        walk.complete = false;
-        return false;
-    }
+    if (!folder)
+        return failed(walk, path);
 
     const auto entries = listFolder(folder);
     if (walk.listed)
@@ -152,7 +156,7 @@ bool removeOpenEntry(HANDLE entry, const std::wstring &path, Walk &walk, int dep
         if (!removed) {
             empty = false;
             if (!child)
-                walk.complete = false;
+                failed(walk, path + L"\\" + name);
         }
     }
     CloseHandle(folder);
@@ -160,8 +164,9 @@ bool removeOpenEntry(HANDLE entry, const std::wstring &path, Walk &walk, int dep
         return false;
     if (deleteOpen(entry))
         return true;
-    if (depth > 0) // an emptied folder that stays; the walked folder itself is the caller's
-        walk.complete = false;
+    // An emptied folder that stays; the uninstaller's own folder is its current one, and stays.
+    if (depth > 0 || !walk.keepHidden)
+        failed(walk, path);
     return false;
 }
 } // namespace
@@ -314,8 +319,8 @@ void messageBox(const std::wstring &title, const std::wstring &text, bool warnin
                 MB_OK | (warning ? MB_ICONWARNING : MB_ICONERROR));
 }
 
-bool removeTree(const std::wstring &path, bool keepHidden,
-                void (*listed)(const std::wstring &folder))
+Leftovers removeTree(const std::wstring &path, bool keepHidden,
+                     void (*listed)(const std::wstring &folder))
 {
     // The uninstaller's folder is usually its current folder, which opens only without DELETE.
     HANDLE root = INVALID_HANDLE_VALUE;
@@ -327,9 +332,15 @@ bool removeTree(const std::wstring &path, bool keepHidden,
         if (root != INVALID_HANDLE_VALUE)
             break;
     }
-    if (root == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
-    Walk walk = {keepHidden, listed, {}, true};
+    if (root == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        Leftovers left;
+        left.wasThere = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        if (left.wasThere)
+            left.failed.push_back(path);
+        return left;
+    }
+    Walk walk = {keepHidden, listed, {}, {}};
     const std::wstring self = programFile();
     HANDLE own = CreateFileW(self.c_str(), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -340,10 +351,10 @@ bool removeTree(const std::wstring &path, bool keepHidden,
     }
     removeOpenEntry(root, path, walk, 0);
     CloseHandle(root);
-    return walk.complete;
+    return walk.left;
 }
 
-bool deleteEntry(const std::wstring &path)
+Deleted deleteEntry(const std::wstring &path)
 {
     HANDLE entry =
         CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
@@ -351,18 +362,22 @@ bool deleteEntry(const std::wstring &path)
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (entry == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Deleted::Absent
+                                                                              : Deleted::Failed;
     }
     FILE_BASIC_INFO about = {};
-    bool deleted = false;
-    if (GetFileInformationByHandleEx(entry, FileBasicInfo, &about, sizeof(about))
-        && !(about.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Deleted deleted = Deleted::Failed;
+    if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &about, sizeof(about)))
+        deleted = Deleted::Failed;
+    else if (about.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        deleted = Deleted::Folder;
+    else {
         if (about.FileAttributes & FILE_ATTRIBUTE_READONLY) { // /F: read-only files too
             about.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
             about.FileAttributes |= FILE_ATTRIBUTE_NORMAL * (about.FileAttributes == 0);
             SetFileInformationByHandle(entry, FileBasicInfo, &about, sizeof(about));
         }
-        deleted = deleteOpen(entry);
+        deleted = deleteOpen(entry) ? Deleted::Removed : Deleted::Failed;
     }
     CloseHandle(entry);
     return deleted;

@@ -102,20 +102,33 @@ std::wstring lastErrorText();
 // Shows the system's own message box (Ok only, no owner window) and waits for it.
 void messageBox(const std::wstring &title, const std::wstring &text, bool warning);
 
+// What stays of a tree the walk was asked to remove, each entry by its path.
+struct Leftovers
+{
+    bool wasThere = true;             // false: nothing was there
+    std::vector<std::wstring> kept;   // not the tree's own: a folder the system shows elsewhere
+    std::vector<std::wstring> failed; // in use, access denied, read-only, nested too deep
+};
+
 // Removes the entry at `path` as the removal walk does (see removalwalk.h): every entry opened
 // relative to its folder's open handle as itself (a link, junction or mount point is never
 // followed, and is removed as itself), read-only files and what cannot be removed staying,
 // hidden entries too when `keepHidden`. `listed` is called with each folder's path after the
-// folder is listed, before its entries are opened. True when nothing below `path` stays that
-// the walk meant to remove: hidden entries it keeps and the running program's own file, which
-// Windows does not let go, are meant to stay.
-bool removeTree(const std::wstring &path, bool keepHidden,
-                void (*listed)(const std::wstring &folder));
+// folder is listed, before its entries are opened. Hidden entries it keeps and the running
+// program's own file, which Windows does not let go, are meant to stay and go unsaid.
+Leftovers removeTree(const std::wstring &path, bool keepHidden,
+                     void (*listed)(const std::wstring &folder));
 
+enum class Deleted
+{
+    Removed,
+    Absent, // nothing of that name was there
+    Folder, // a folder, or a link or junction to one: not an entry del removes
+    Failed
+};
 // Deletes the entry at `path` as itself, as del /Q /F means it: a file, read-only too, or a
-// link to a file; a folder, or a link or junction to one, stays. True when no entry of that
-// name stays (one that was not there included).
-bool deleteEntry(const std::wstring &path);
+// link to a file; a folder, or a link or junction to one, stays.
+Deleted deleteEntry(const std::wstring &path);
 
 // Creates the named mutex and keeps it for the rest of the process's life.
 // False when it existed already, that is when another process holds it.
