@@ -99,8 +99,9 @@ public:
     // the environment says), beyond Qt's standard locations: no product folder may be or hold
     // one.
     virtual QStringList systemFolders() = 0;
-    // Whether `folder` is one of `others` or holds one, by what the file system knows them
-    // as, so that another name, a link above, a bind mount or another spelling change nothing.
+    // Whether `folder` is one of `others` or holds one, by what the system resolves each to
+    // (POSIX: device, inode and mount; Windows: the path it reports for an open handle), so
+    // that another name, a link above, a bind mount or another spelling change nothing.
     // Folders that do not exist count not.
     virtual bool isOrHoldsAny(const QString &folder, const QStringList &others) = 0;
     // Whether `folder` is the root of a volume, drive or share (a mount point, on POSIX).

@@ -12,6 +12,9 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +30,7 @@ private slots:
     void init();
     void wholeRunThroughStartButton();
     void whatCouldNotBeRemovedIsTold();
+    void whatStaysOnPurposeIsToldAsSuch();
     void closingBeforeFifteenRemovesNothing();
     void unprovenFolderRemovesNothing_data();
     void unprovenFolderRemovesNothing();
@@ -157,6 +161,42 @@ void tst_UninstallerProcess::whatCouldNotBeRemovedIsTold()
     QVERIFY2(told.contains(u"卸载未完成"_s) && told.contains(u"未能删除"_s)
                  && told.contains(product),
              qPrintable(told));
+}
+
+void tst_UninstallerProcess::whatStaysOnPurposeIsToldAsSuch()
+{
+    // A pipe and a socket are no product's files; nor is a disk mounted inside (as root).
+    QVERIFY(mkfifo(QFile::encodeName(product + u"/lessons/pipe"_s).constData(), 0600) == 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(product + u"/helper.sock"_s);
+    QVERIFY(socket >= 0 && size_t(socketPath.size()) < sizeof(address.sun_path));
+    qstrcpy(address.sun_path, socketPath.constData());
+    QVERIFY(bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+    ::close(socket);
+    QStringList kept = {u"helper.sock"_s, u"lessons/pipe"_s};
+    if (mountTmpfs(product + u"/disk"_s)) {
+        touch(product + u"/disk/photo.png"_s);
+        kept.prepend(u"disk"_s);
+    }
+
+    QProcess run;
+    run.setProcessEnvironment(driverEnvironment());
+    run.setWorkingDirectory(sandbox->path());
+    run.start(product + u"/uninstaller"_s, {u"full"_s});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 0);
+    const QString told = QString::fromUtf8(run.readAllStandardOutput());
+    for (const QString &entry : kept)
+        QVERIFY2(entryExists(product + u'/' + entry), qPrintable(entry));
+    QVERIFY(!QFileInfo::exists(product + u"/paint 🎨"_s)); // the rest went
+    QStringList listed = told.section(u"没有删除：\n"_s, 1).split(u'\n', Qt::SkipEmptyParts);
+    listed.sort();
+    QVERIFY2(told.contains(product + u" 中的以下内容属于另一个磁盘或是特殊文件，没有删除：\n"_s),
+             qPrintable(told));
+    QCOMPARE(listed, kept);
+    QVERIFY2(!told.contains(u"请关闭"_s), qPrintable(told)); // no program holds them
 }
 
 void tst_UninstallerProcess::closingBeforeFifteenRemovesNothing()
@@ -359,6 +399,9 @@ void tst_UninstallerProcess::protectedFolderStays_data()
     QTest::newRow("root: another account's Documents, named in its user-dirs.dirs") << "pupil's";
     QTest::newRow("root: another account's home") << "pupil's home";
     QTest::newRow("HOME elsewhere: the account's own Documents") << "account's";
+    // No user-dirs.dirs: the default places count for every home, not only HOME's.
+    QTest::newRow("root: another account's Music, by default") << "pupil's Music";
+    QTest::newRow("HOME elsewhere: the account's own Pictures, by default") << "account's Pictures";
     QTest::newRow("Documents reached through a bind mount of home") << "bound home";
     QTest::newRow("Start-menu group mounted over Documents") << "group mounted";
     QTest::newRow("relative Desktop in user-dirs.dirs") << "relative desktop";
@@ -379,12 +422,17 @@ void tst_UninstallerProcess::protectedFolderStays()
         QVERIFY(QFile::copy(QStringLiteral(UNINSTALLDRIVER), folder + u"/uninstaller"_s));
         program = folder + u"/uninstaller"_s;
     };
-    if (how.startsWith(u"pupil's"_s) || how == u"account's"_s) {
+    if (how.startsWith(u"pupil's"_s) || how.startsWith(u"account's"_s)) {
+        const bool byDefault = how.endsWith(u"Music"_s) || how.endsWith(u"Pictures"_s);
         // The password database as this test's own mount namespace sees it: root's home and
         // another account's, each naming its Documents in its user-dirs.dirs.
         const QString rootHome = sandbox->filePath(u"roothome"_s);
         const QString pupil = sandbox->filePath(u"pupil"_s);
         for (const QString &each : {rootHome, pupil}) {
+            touch(each + u"/Music/canary"_s);
+            touch(each + u"/Pictures/canary"_s);
+            if (byDefault)
+                continue;
             QFile dirs(each + u"/.config/user-dirs.dirs"_s);
             QVERIFY(QDir().mkpath(each + u"/.config"_s));
             QVERIFY(dirs.open(QIODevice::WriteOnly));
@@ -398,10 +446,12 @@ void tst_UninstallerProcess::protectedFolderStays()
         passwd.close();
         if (geteuid() != 0 || !bindMount(passwd.fileName(), u"/etc/passwd"_s))
             QSKIP("needs root, and a mount namespace of the test's own");
-        victim = how == u"pupil's home"_s ? pupil
-                 : how == u"pupil's"_s    ? pupil + u"/作业"_s
-                                          : rootHome + u"/作业"_s;
-        keeps = how == u"pupil's home"_s ? u".config"_s : u"canary"_s;
+        victim = how == u"pupil's home"_s         ? pupil
+                 : how == u"pupil's"_s            ? pupil + u"/作业"_s
+                 : how == u"pupil's Music"_s      ? pupil + u"/Music"_s
+                 : how == u"account's Pictures"_s ? rootHome + u"/Pictures"_s
+                                                  : rootHome + u"/作业"_s;
+        keeps = how == u"pupil's home"_s ? u"Music"_s : u"canary"_s;
         placeProgram(victim);
     } else if (how == u"bound home"_s) {
         const QString alias = sandbox->filePath(u"alias"_s);
@@ -432,6 +482,10 @@ void tst_UninstallerProcess::protectedFolderStays()
     const QString told = QString::fromUtf8(run.readAllStandardOutput());
     if (how == u"group mounted"_s)
         QVERIFY2(told.contains(u"不属于本产品"_s), qPrintable(told));
+    else if (program.startsWith(victim + u'/'))
+        QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(program).path())
+                               + u" 是受保护的文件夹"_s),
+                 qPrintable(told));
     if (how == u"relative desktop"_s)
         QVERIFY(!entryExists(desktop + u'/' + Product::shortcutName()));
 }

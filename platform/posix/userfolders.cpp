@@ -41,6 +41,24 @@ QHash<QByteArray, QString> userDirs(const QString &home, const QString &configFo
     return dirs;
 }
 
+// A home's user folders: what its user-dirs.dirs names, and for each folder it does not name,
+// the default xdg-user-dirs gives (a new account, or one that never ran a desktop, has none).
+QStringList userFolders(const QString &home, const QString &configFolder)
+{
+    QHash<QByteArray, QString> dirs = userDirs(home, configFolder);
+    for (const auto &[key, name] : {std::pair{"DESKTOP", "Desktop"},
+                                    {"DOCUMENTS", "Documents"},
+                                    {"DOWNLOAD", "Downloads"},
+                                    {"MUSIC", "Music"},
+                                    {"PICTURES", "Pictures"},
+                                    {"PUBLICSHARE", "Public"},
+                                    {"TEMPLATES", "Templates"},
+                                    {"VIDEOS", "Videos"}})
+        if (!dirs.contains(key))
+            dirs.insert(key, home + QLatin1Char('/') + QLatin1String(name));
+    return dirs.values();
+}
+
 // The account's home as its password entry has it.
 QString homeOf(const passwd *account)
 {
@@ -140,10 +158,10 @@ QStringList systemFolders()
     QStringList folders = homes;
     if (!home.isEmpty()) {
         folders << home;
-        folders << userDirs(home, fromEnvironment("XDG_CONFIG_HOME", ".config")).values();
+        folders << userFolders(home, fromEnvironment("XDG_CONFIG_HOME", ".config"));
     }
     for (const QString &other : std::as_const(homes))
-        folders << userDirs(other, other + QStringLiteral("/.config")).values();
+        folders << userFolders(other, other + QStringLiteral("/.config"));
     for (const auto &[variable, underHome] : {std::pair{"XDG_DATA_HOME", ".local/share"},
                                               {"XDG_CONFIG_HOME", ".config"},
                                               {"XDG_STATE_HOME", ".local/state"},

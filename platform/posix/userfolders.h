@@ -19,7 +19,8 @@ QString fromEnvironment(const char *variable, const char *underHome);
 // TMPDIR when it names a folder, else /tmp, as the C library decides.
 QByteArray tempFolder();
 
-// The homes (the account's own, every account's when run as root), the user folders each
-// names, the XDG base folders and the system's own folders.
+// The homes (the account's own, every account's when run as root), the user folders of each
+// (named in its user-dirs.dirs, or else in their default places), the XDG base folders and the
+// system's own folders.
 QStringList systemFolders();
 } // namespace UserFolders

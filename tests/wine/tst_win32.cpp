@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <knownfolders.h>
@@ -195,8 +196,11 @@ void removalWalk()
     CloseHandle(locked);
     check(!exists(product + L"\\held\\in use.txt"),
           "a file held open with delete sharing only is removed");
+    // Without POSIX deletion (Wine) the held file's folder stays until its holder lets go.
+    std::vector<std::wstring> told = withLocked.failed;
+    told.erase(std::remove(told.begin(), told.end(), product + L"\\held"), told.end());
     check(exists(product + L"\\locked\\in use.txt")
-              && withLocked.failed == std::vector<std::wstring>{product + L"\\locked\\in use.txt"},
+              && told == std::vector<std::wstring>{product + L"\\locked\\in use.txt"},
           "one held without delete sharing stays, and is told");
     const Win32::Leftovers free = Win32::removeTree(product, true, nullptr);
     check(free.failed.empty() && free.kept.empty() && free.wasThere,
@@ -413,6 +417,18 @@ void protectedFolders()
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\OneDrive\\Accounts\\Business1",
                     L"UserFolder", REG_SZ, business.c_str(),
                     static_cast<DWORD>((business.size() + 1) * sizeof(wchar_t)));
+    // Another user's profile, whose folders lie in their default places: not the known
+    // folders of this user, yet no uninstaller lying there may empty them.
+    const std::wstring pupil = work + L"\\pupil";
+    const wchar_t *const pupilKey =
+        L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-7-7-7-4242";
+    for (const std::wstring &made :
+         {pupil, pupil + L"\\Music", pupil + L"\\AppData", pupil + L"\\AppData\\Local"})
+        CreateDirectoryW(made.c_str(), nullptr);
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, pupilKey, L"ProfileImagePath", REG_SZ, pupil.c_str(),
+                    static_cast<DWORD>((pupil.size() + 1) * sizeof(wchar_t)));
+    wchar_t windows[MAX_PATH] = {};
+    GetSystemWindowsDirectoryW(windows, MAX_PATH);
     // A cleared environment takes nothing away from what the system itself knows.
     std::vector<std::pair<std::wstring, std::wstring>> cleared;
     for (const wchar_t *name :
@@ -454,14 +470,17 @@ void protectedFolders()
         {alias + L"\\Favorites", "Favorites through a link above it"},
         {users, "the folder of profiles through a link"},
         {L"C:\\", "a drive's root"},
+        {pupil + L"\\Music", "another profile's Music, in its default place"},
+        {pupil + L"\\AppData\\Local", "another profile's AppData\\Local"},
+        {std::wstring(windows) + L"\\Temp", "the system's temp folder"},
         {L"Z:\\proc", "a volume mounted in a folder"},
     };
     for (const auto &row : rows)
         check(!row.folder.empty() && refused(row.folder),
               ("refused: " + std::string(row.what) + " (" + utf8(row.folder) + ")").c_str());
     // A product folder inside any of them is the product's.
-    for (const std::wstring &product :
-         {favorites + L"\\Zelvane2.0", alias + L"\\Zelvane2.0", work + L"\\Zelvane2.0"}) {
+    for (const std::wstring &product : {favorites + L"\\Zelvane2.0", alias + L"\\Zelvane2.0",
+                                        work + L"\\Zelvane2.0", pupil + L"\\Music\\Zelvane2.0"}) {
         CreateDirectoryW(product.c_str(), nullptr);
         check(!refused(product), ("a product folder may be emptied: " + utf8(product)).c_str());
         RemoveDirectoryW(product.c_str());
@@ -487,6 +506,10 @@ void protectedFolders()
     for (const auto &[name, value] : cleared)
         SetEnvironmentVariableW(name.c_str(), value.c_str());
     RegDeleteTreeW(HKEY_CURRENT_USER, key);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, pupilKey);
+    for (const std::wstring &made :
+         {pupil + L"\\AppData\\Local", pupil + L"\\AppData", pupil + L"\\Music", pupil})
+        RemoveDirectoryW(made.c_str());
     removeLink(alias);
     removeLink(users);
     for (const std::wstring &made : {oneDrive, business})

@@ -56,14 +56,16 @@ unsigned linkCount(const std::wstring &file);
 
 // The folders the system itself names, whatever the environment says (win32folders.cpp): every
 // known folder that is a real folder, the user's and the common ones; every profile on the
-// machine and the folder that holds them; the OneDrive folders the registry names; Program
-// Files and Common Files in each form; the Windows and system folders; every drive's root.
+// machine, the default places of its own folders (Desktop, Documents, Music, AppData, ...) and
+// the folder that holds them; the OneDrive folders the registry names; Program Files and Common
+// Files in each form; the Windows and system folders and the system's temp folders; every
+// drive's root.
 std::vector<std::wstring> systemFolders();
 
-// Whether `folder` is one of `others` or holds one, decided by volume serial number and file
-// ID through handles: walking up from each of `others` as given and as the system resolves it,
-// so that another name, a link or junction above, or another spelling changes nothing. A
-// `folder` that is no folder holds nothing.
+// Whether `folder` is one of `others` or holds one, decided by the paths the system reports for
+// open handles (GetFinalPathNameByHandleW), every link, junction, short name and spelling on
+// the way resolved: `folder` holds another when its reported path leads the other's. Folders
+// that cannot be opened count not; a `folder` that is no folder holds nothing.
 bool isOrHoldsAny(const std::wstring &folder, const std::vector<std::wstring> &others);
 
 // Whether `folder` is the root of a volume, drive or share, a volume mounted in a folder, or

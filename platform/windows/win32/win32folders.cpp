@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
-// Folders as the file system knows them: the volume's serial number and the file's ID, read
-// through a handle. A path is only the way in; every comparison is between what it led to.
+// Folders as the system knows them, through handles: a path is only the way in. Whether one
+// folder holds another is told by the paths the system reports for their handles; whether a
+// folder is a volume's root or a plain folder on its parent's volume, by the volume's serial
+// number and the file's ID.
 
 namespace {
 struct Identity
@@ -146,9 +148,10 @@ std::wstring registryText(HKEY root, const wchar_t *key, const wchar_t *value)
     return expanded(text.data());
 }
 
-// `value` of `key` and of each of its subkeys.
+// `value` of `key` and of each of its subkeys; what the subkeys name is also in `named`.
 void addFromRegistry(std::vector<std::wstring> &folders, HKEY root, const wchar_t *key,
-                     const std::vector<const wchar_t *> &values, const wchar_t *subkeyValue)
+                     const std::vector<const wchar_t *> &values, const wchar_t *subkeyValue,
+                     std::vector<std::wstring> *named = nullptr)
 {
     for (const wchar_t *value : values)
         folders.push_back(registryText(root, key, value));
@@ -162,8 +165,28 @@ void addFromRegistry(std::vector<std::wstring> &folders, HKEY root, const wchar_
             != ERROR_SUCCESS)
             break;
         folders.push_back(registryText(opened, name, subkeyValue));
+        if (named)
+            named->push_back(folders.back());
     }
     RegCloseKey(opened);
+}
+
+// Where each profile's own folders lie unless their owner moved them: the known folders
+// enumerate only the current user's, yet an administrator may run an uninstaller lying in
+// another user's Music.
+void addProfileFolders(std::vector<std::wstring> &folders,
+                       const std::vector<std::wstring> &profiles)
+{
+    for (const std::wstring &profile : profiles) {
+        if (profile.empty())
+            continue;
+        for (const wchar_t *inside :
+             {L"Desktop", L"Documents", L"Downloads", L"Music", L"Pictures", L"Videos",
+              L"Favorites", L"Saved Games", L"Contacts", L"Links", L"Searches", L"AppData",
+              L"AppData\\Roaming", L"AppData\\Local", L"AppData\\LocalLow",
+              L"AppData\\Local\\Temp"})
+            folders.push_back(profile + L"\\" + inside);
+    }
 }
 
 // Every known folder the system enumerates that is a real folder, whether it exists or not.
@@ -244,11 +267,14 @@ std::vector<std::wstring> systemFolders()
 {
     std::vector<std::wstring> folders;
     addKnownFolders(folders);
-    // Every profile, the folder that holds them, and the common ones.
+    // Every profile and its own folders, the folder that holds them, and the common ones.
+    std::vector<std::wstring> profiles;
     addFromRegistry(folders, HKEY_LOCAL_MACHINE,
                     L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
                     {L"ProfilesDirectory", L"Default", L"Public", L"ProgramData"},
-                    L"ProfileImagePath");
+                    L"ProfileImagePath", &profiles);
+    profiles.push_back(profileFolder());
+    addProfileFolders(folders, profiles);
     // Synced with the cloud: a deletion there goes everywhere.
     addFromRegistry(folders, HKEY_CURRENT_USER, L"Software\\Microsoft\\OneDrive", {L"UserFolder"},
                     nullptr);
@@ -261,6 +287,12 @@ std::vector<std::wstring> systemFolders()
     for (const System call : {System(GetWindowsDirectoryW), System(GetSystemWindowsDirectoryW),
                               System(GetSystemDirectoryW), System(GetSystemWow64DirectoryW)})
         folders.push_back(systemPath(call));
+    // The system's temp folders, where programs running as the system unpack what they run.
+    const std::wstring windows = systemPath(System(GetSystemWindowsDirectoryW));
+    if (!windows.empty()) {
+        folders.push_back(windows + L"\\Temp");
+        folders.push_back(windows + L"\\SystemTemp");
+    }
     folders.push_back(profileFolder());
     // The root of every drive, mapped ones too.
     std::vector<wchar_t> drives(GetLogicalDriveStringsW(0, nullptr) + 1);
