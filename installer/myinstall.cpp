@@ -5,14 +5,17 @@
 #include "platform.h"
 #include "ui_myinstall.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 
 namespace {
-QPixmap slide(int number)
+// The slide for a screen of that pixel ratio: QPixmap(path) never takes the @2x picture,
+// QIcon picks the one the ratio asks for.
+QPixmap slide(int number, QSize size, qreal ratio)
 {
-    return QPixmap(QStringLiteral(":/new/prefix1/sourcess/b%1.png").arg(number));
+    return QIcon(QStringLiteral(":/new/prefix1/sourcess/b%1.png").arg(number)).pixmap(size, ratio);
 }
 } // namespace
 
@@ -20,7 +23,7 @@ MyInstall::MyInstall(QWidget *parent) : SkinnedWindow(parent), ui(new Ui::MyInst
 {
     ui->setupUi(this);
     ui->label->setScaledContents(true);
-    ui->label->setPixmap(slide(picIndex));
+    ui->label->setPixmap(slide(picIndex, ui->label->size(), devicePixelRatioF()));
     applySkin(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     picTimer = new QTimer(this);
@@ -81,5 +84,5 @@ void MyInstall::Mystart()
 void MyInstall::Mytimepic()
 {
     picIndex = picIndex % slideCount + 1;
-    ui->label->setPixmap(slide(picIndex));
+    ui->label->setPixmap(slide(picIndex, ui->label->size(), devicePixelRatioF()));
 }

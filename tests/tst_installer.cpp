@@ -19,10 +19,13 @@
 using namespace Qt::StringLiterals;
 
 // The installer's three windows, driven by their forms' object names through a platform
-// that records instead of acting.
+// that records instead of acting, on a screen of twice the usual density.
 class tst_Installer : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { qputenv("QT_SCALE_FACTOR", "2"); } // before the application
 
 private slots:
     void init();
@@ -59,9 +62,11 @@ const QString desktop = u"/home/小明/Desktop"_s;
 const QString startup = u"/home/小明/.config/autostart"_s;
 
 // A slide missing from the bundle fails the test: two empty images would compare equal.
-QImage slideImage(int n)
+// On a screen of twice the density, the picture drawn at twice the size.
+QImage slideImage(int n, qreal ratio)
 {
-    const QImage slide(u":/new/prefix1/sourcess/b%1.png"_s.arg(n));
+    const QImage slide(
+        u":/new/prefix1/sourcess/b%1%2.png"_s.arg(n).arg(ratio > 1 ? u"@2x"_s : QString()));
     if (slide.isNull())
         QTest::qFail(qPrintable(u"slide %1 does not load"_s.arg(n)), __FILE__, __LINE__);
     return slide;
@@ -303,7 +308,7 @@ void tst_Installer::progressForm()
     QCOMPARE(label->styleSheet(), u""_s);
     QCOMPARE(label->text(), QString());
     QVERIFY(label->hasScaledContents());
-    QCOMPARE(label->pixmap().toImage(), slideImage(1));
+    QCOMPARE(label->pixmap().toImage(), slideImage(1, page.devicePixelRatioF()));
     auto *bar = child<QProgressBar>(&page, "MyBar");
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->minimum(), 0);
@@ -328,7 +333,8 @@ void tst_Installer::progressRunsFromConstruction()
     auto *bar = child<QProgressBar>(&page, "MyBar");
     // The second tick and the second slide, each within its time and a margin.
     QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 1, 2 * MyInstall::tickMs + 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(&page, "label")->pixmap().toImage(), slideImage(2),
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(&page, "label")->pixmap().toImage(),
+                              slideImage(2, page.devicePixelRatioF()),
                               MyInstall::slideIntervalMs + 1000);
 }
 
@@ -374,11 +380,15 @@ void tst_Installer::slideshowCycles()
 {
     MyInstall page;
     auto *label = child<QLabel>(&page, "label");
-    QCOMPARE(label->pixmap().toImage(), slideImage(1));
+    const qreal ratio = page.devicePixelRatioF(); // 2: the suite runs at 200 %
+    QCOMPARE(ratio, 2.0);
+    QCOMPARE(label->pixmap().devicePixelRatio(), ratio);
+    QCOMPARE(label->pixmap().toImage(), slideImage(1, ratio));
     // Every slide in turn, twice round, then the second again.
     for (int shown = 2; shown <= 2 * MyInstall::slideCount + 2; ++shown) {
         QVERIFY(QMetaObject::invokeMethod(&page, "Mytimepic"));
-        QCOMPARE(label->pixmap().toImage(), slideImage((shown - 1) % MyInstall::slideCount + 1));
+        QCOMPARE(label->pixmap().toImage(),
+                 slideImage((shown - 1) % MyInstall::slideCount + 1, ratio));
     }
 }
 

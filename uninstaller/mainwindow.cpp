@@ -10,8 +10,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <algorithm>
-
 MainWindow::MainWindow(QWidget *parent)
     : SkinnedWindow(parent), ui(new Ui::MainWindow), uninstallation(platform().programFolder())
 {
@@ -56,8 +54,9 @@ void MainWindow::Mystart()
     if (progressCount <= lastValue)
         return;
     progressTimer->stop();
-    if (std::any_of(report.cbegin(), report.cend(), Uninstallation::isWorthTelling))
-        tellWhatRemains(report);
+    if (const QString text = whatRemainsText(report); !text.isEmpty())
+        QMessageBox::warning(this, tr(incompleteTitle), text, QMessageBox::Ok,
+                             QMessageBox::NoButton);
     hide();
     auto *done = new UnOk; // lives until the process ends
     done->show();
@@ -115,7 +114,7 @@ QString MainWindow::stepText(const Uninstallation::Step &step)
            + QLatin1Char('\n') + someLines(entries);
 }
 
-void MainWindow::tellWhatRemains(const QList<Uninstallation::Step> &steps)
+QString MainWindow::whatRemainsText(const QList<Uninstallation::Step> &steps)
 {
     QStringList text;
     QStringList failedIn; // where what could not be removed still is
@@ -133,6 +132,5 @@ void MainWindow::tellWhatRemains(const QList<Uninstallation::Step> &steps)
         text << tr("有些文件未能删除，它们仍在：\n\n%1\n\n"
                    "请关闭正在使用这些文件的程序，然后手动删除它们。")
                     .arg(someLines(failedIn));
-    QMessageBox::warning(this, tr(incompleteTitle), text.join(QStringLiteral("\n\n")),
-                         QMessageBox::Ok, QMessageBox::NoButton);
+    return text.join(QStringLiteral("\n\n"));
 }

@@ -26,6 +26,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // What the 卸载未完成 box says of a report: every step that did not simply remove its
+    // entry, each kind in its own words; empty when there is nothing to tell.
+    static QString whatRemainsText(const QList<Uninstallation::Step> &steps);
+
 protected:
     void retranslate() override;
 
@@ -35,8 +39,6 @@ private slots:
     void Mystart();
 
 private:
-    // The 卸载未完成 box: every step that did not simply remove its entry, each in its words.
-    void tellWhatRemains(const QList<Uninstallation::Step> &steps);
     static QString stepText(const Uninstallation::Step &step);
 
     Ui::MainWindow *ui;

@@ -2,7 +2,8 @@
 // its two check boxes (1 ticked, 0 cleared) and presses its finish button, as a user would.
 // finishdriver next: shows the welcome window and presses Next; a moment later, the setup
 // program having had time to end or not, runs the progress page to its end. Each box is
-// printed ("box <title>: <text>") and answered, and the finish page printed once it shows.
+// printed ("box <title>: <text>") and answered; the finish page is printed once it shows, and
+// finished with nothing ticked.
 #include "mainwindow.h"
 #include "myinstall.h"
 #include "myok.h"
@@ -28,7 +29,10 @@ void watchWindows()
         } else if (qobject_cast<MyOK *>(window) && window->isVisible()) {
             std::printf("finish page\n");
             std::fflush(stdout);
-            std::exit(0);
+            // Finished with nothing ticked: the installer's own status ends the run.
+            for (auto *tick : window->findChildren<QCheckBox *>())
+                tick->setChecked(false);
+            window->findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
         }
     }
 }

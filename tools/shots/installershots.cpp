@@ -6,8 +6,6 @@
 #include "windowshot.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 
 int main(int argc, char *argv[])
@@ -21,8 +19,7 @@ int main(int argc, char *argv[])
     MainWindow welcome;
     MyInstall progress;
     progress.findChild<QProgressBar *>(QStringLiteral("MyBar"))->setValue(42);
-    progress.findChild<QLabel *>(QStringLiteral("label"))
-        ->setPixmap(QPixmap(QStringLiteral(":/new/prefix1/sourcess/b2.png")));
+    QMetaObject::invokeMethod(&progress, "Mytimepic"); // the second slide, as the page shows it
     MyOK finish;
     const bool ok = saveWindowShot(&welcome, folder, QStringLiteral("installer-welcome"))
                     && saveWindowShot(&progress, folder, QStringLiteral("installer-progress"))
