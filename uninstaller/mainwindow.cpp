@@ -89,9 +89,8 @@ QString MainWindow::stepText(const Uninstallation::Step &step)
     case Result::Unproven:
         return tr("无法确认卸载程序所在的文件夹，因此没有删除其中的任何文件。");
     case Result::Protected:
-        return tr("%1 "
-                  "是受保护的文件夹（系统或用户的文件夹、程序搜索路径中的文件夹，或包含它们的文件夹"
-                  "），"
+        return tr("%1 是受保护的文件夹（系统或用户的文件夹、"
+                  "程序搜索路径中的文件夹，或包含它们的文件夹），"
                   "不属于本产品，因此没有删除其中的任何文件。")
             .arg(native(step.path));
     case Result::KeptWhole:

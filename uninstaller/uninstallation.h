@@ -26,7 +26,7 @@ public:
 
     struct Step
     {
-        Product::Removal removal;
+        Product::Removal removal = {};
         QString path; // what it meant to remove; empty when unknown
         Result result = Result::Removed;
         QStringList kept;   // left on purpose: another disk's mount, a socket, pipe or device

@@ -250,15 +250,49 @@ else
     kill "$uninstaller" 2>/dev/null
 fi
 
+# What stays is told before the completion page: a host link, another disk to a Windows program
+# (Wine shows it as a plain folder), is kept; a read-only file could not be removed.
+told=$runs/told
+mkdir -p "$told/outside" "$told/product/data"
+touch "$told/outside/canary.txt" "$told/product/data/read-only.dat"
+chmod a-w "$told/product/data/read-only.dat"
+ln -s "$told/outside" "$told/product/disk"
+cp "$bin/uninstaller.exe" "$told/product/"
+(cd "$told/product" && wine uninstaller.exe) &
+uninstaller=$!
+if wait_window MainWindow 570x462; then
+    click 436 290 # 立即卸载
+    if wait_window 卸载未完成 "" 30; then
+        shoot uninstaller-box-told
+        xdotool key --window "$WINDOW" Return
+    else
+        check "what stays: the 卸载未完成 box shows" false
+    fi
+    check "what stays: the completion page shows" wait_window MainWindow 516x424
+    click 454 36
+    wait "$uninstaller"
+    check "what stays: the linked folder's files and the read-only file" \
+        test -e "$told/outside/canary.txt" -a -e "$told/product/data/read-only.dat"
+else
+    check "what stays: the uninstaller's window shows" false
+    kill "$uninstaller" 2>/dev/null
+fi
+
 # Copies started from folders the system protects, or reached through a link to one: Start
-# leaves their files alone, and the run still ends on its completion page.
-protected_run() { # protected_run NAME FOLDER
+# leaves their files alone, says so, and the run still ends on its completion page.
+protected_run() { # protected_run NAME FOLDER [PICTURE]
     local folder=$2 pid
     mkdir -p "$folder" && touch "$folder/canary.txt" && cp "$bin/uninstaller.exe" "$folder/"
     (cd "$folder" && wine uninstaller.exe) &
     pid=$!
     if wait_window MainWindow 570x462; then
         click 436 290 # 立即卸载
+        if wait_window 卸载未完成 "" 30; then
+            [ -z "${3:-}" ] || shoot "$3"
+            xdotool key --window "$WINDOW" Return
+        else
+            check "$1: the 卸载未完成 box shows" false
+        fi
         check "$1: the completion page shows" wait_window MainWindow 516x424
         click 454 36
         wait "$pid"
@@ -270,7 +304,7 @@ protected_run() { # protected_run NAME FOLDER
     rm -f "$folder/uninstaller.exe" "$folder/canary.txt"
 }
 profile_unix=$(unix "$(windows_var USERPROFILE)")
-protected_run "Favorites" "$profile_unix/Favorites"
+protected_run "Favorites" "$profile_unix/Favorites" uninstaller-box-protected
 protected_run "Common Files" "$(unix "$(windows_var CommonProgramFiles)")"
 ln -s "$profile_unix" "$runs/profile-alias"
 protected_run "the profile through a link" "$runs/profile-alias"
