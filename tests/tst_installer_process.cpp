@@ -139,6 +139,7 @@ void tst_InstallerProcess::noSuccessWithoutASetup_data()
     QTest::newRow("group may write to it") << u"0775"_s << 1 << missing;
     QTest::newRow("a link to a program") << u"link"_s << 1 << missing;
     QTest::newRow("a folder") << u"folder"_s << 1 << missing;
+    QTest::newRow("a FIFO, nobody writing") << u"fifo"_s << 1 << missing;
     QTest::newRow("ended with a failure")
         << u"exit 2"_s << 1 << u"box 安装未完成: 安装程序没有成功完成（代码 2）。"_s;
     QTest::newRow("ended well") << u"exit 0"_s << 0 << u"finish page"_s;
@@ -171,6 +172,8 @@ void tst_InstallerProcess::noSuccessWithoutASetup()
         QVERIFY(QFile::link(QStandardPaths::findExecutable(u"true"_s), file));
     } else if (setup == u"folder"_s) {
         QVERIFY(QDir().mkpath(file));
+    } else if (setup == u"fifo"_s) {
+        QVERIFY(mkfifo(QFile::encodeName(file).constData(), 0700) == 0);
     }
     QProcess driver;
     driver.setProcessEnvironment(sandboxEnvironment());

@@ -402,6 +402,8 @@ void tst_UninstallerProcess::protectedFolderStays_data()
     // No user-dirs.dirs: the default places count for every home, not only HOME's.
     QTest::newRow("root: another account's Music, by default") << "pupil's Music";
     QTest::newRow("HOME elsewhere: the account's own Pictures, by default") << "account's Pictures";
+    // Files another account controls: a FIFO would hold the run, /dev/zero fill its memory.
+    QTest::newRow("root: user-dirs.dirs a FIFO, or a link to /dev/zero") << "pupil's Music, FIFO";
     QTest::newRow("Documents reached through a bind mount of home") << "bound home";
     QTest::newRow("Start-menu group mounted over Documents") << "group mounted";
     QTest::newRow("relative Desktop in user-dirs.dirs") << "relative desktop";
@@ -423,7 +425,7 @@ void tst_UninstallerProcess::protectedFolderStays()
         program = folder + u"/uninstaller"_s;
     };
     if (how.startsWith(u"pupil's"_s) || how.startsWith(u"account's"_s)) {
-        const bool byDefault = how.endsWith(u"Music"_s) || how.endsWith(u"Pictures"_s);
+        const bool byDefault = how.contains(u"Music"_s) || how.endsWith(u"Pictures"_s);
         // The password database as this test's own mount namespace sees it: root's home and
         // another account's, each naming its Documents in its user-dirs.dirs.
         const QString rootHome = sandbox->filePath(u"roothome"_s);
@@ -431,6 +433,12 @@ void tst_UninstallerProcess::protectedFolderStays()
         for (const QString &each : {rootHome, pupil}) {
             touch(each + u"/Music/canary"_s);
             touch(each + u"/Pictures/canary"_s);
+            if (how.endsWith(u"FIFO"_s)) {
+                QVERIFY(QDir().mkpath(each + u"/.config"_s));
+                const QByteArray dirs = QFile::encodeName(each + u"/.config/user-dirs.dirs"_s);
+                QVERIFY(each == pupil ? mkfifo(dirs.constData(), 0644) == 0
+                                      : symlink("/dev/zero", dirs.constData()) == 0);
+            }
             if (byDefault)
                 continue;
             QFile dirs(each + u"/.config/user-dirs.dirs"_s);
@@ -446,11 +454,11 @@ void tst_UninstallerProcess::protectedFolderStays()
         passwd.close();
         if (geteuid() != 0 || !bindMount(passwd.fileName(), u"/etc/passwd"_s))
             QSKIP("needs root, and a mount namespace of the test's own");
-        victim = how == u"pupil's home"_s         ? pupil
-                 : how == u"pupil's"_s            ? pupil + u"/作业"_s
-                 : how == u"pupil's Music"_s      ? pupil + u"/Music"_s
-                 : how == u"account's Pictures"_s ? rootHome + u"/Pictures"_s
-                                                  : rootHome + u"/作业"_s;
+        victim = how == u"pupil's home"_s             ? pupil
+                 : how == u"pupil's"_s                ? pupil + u"/作业"_s
+                 : how.startsWith(u"pupil's Music"_s) ? pupil + u"/Music"_s
+                 : how == u"account's Pictures"_s     ? rootHome + u"/Pictures"_s
+                                                      : rootHome + u"/作业"_s;
         keeps = how == u"pupil's home"_s ? u"Music"_s : u"canary"_s;
         placeProgram(victim);
     } else if (how == u"bound home"_s) {

@@ -120,8 +120,10 @@ bool startDetached(const QString &path, const QStringList &arguments)
 
 int openTrusted(const QString &path, Platform::Unfit *why)
 {
-    // Opened once, as itself: what is checked is what runs.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened once, as itself: what is checked is what runs. Without blocking: a FIFO in its
+    // name would otherwise hold the open until someone writes to it.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat file = {};
     if (fd < 0 || ::fstat(fd, &file) != 0) {
         *why = fd < 0 && errno == ENOENT ? Platform::Unfit::Missing : Platform::Unfit::NotRegular;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +14,32 @@ namespace {
 // The user folders a home's user-dirs.dirs names (Desktop, Documents, ...), read as the XDG
 // rules say: XDG_<NAME>_DIR="$HOME/<path>" or "/<path>"; any other value is ignored, so a
 // relative one never stands for a folder under the current one.
-QHash<QByteArray, QString> userDirs(const QString &home, const QString &configFolder)
+// Only a small regular file of `owner` (or root) is read, opened without following a link or
+// blocking, up to a bound: root reads these files in other accounts' homes, where a FIFO would
+// hold it and a link to /dev/zero fill its memory.
+QByteArray smallFileOf(const QString &path, uid_t owner)
+{
+    constexpr qint64 bound = 64 * 1024;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat about = {};
+    QByteArray text;
+    if (fd >= 0 && ::fstat(fd, &about) == 0 && S_ISREG(about.st_mode)
+        && (about.st_uid == owner || about.st_uid == 0) && about.st_size <= bound) {
+        text.resize(bound);
+        const ssize_t got = ::read(fd, text.data(), bound);
+        text.resize(got > 0 ? got : 0);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return text;
+}
+
+QHash<QByteArray, QString> userDirs(const QString &home, const QString &configFolder, uid_t owner)
 {
     QHash<QByteArray, QString> dirs;
-    QFile file(configFolder + QStringLiteral("/user-dirs.dirs"));
-    if (!file.open(QIODevice::ReadOnly))
-        return dirs;
-    for (QByteArray line : file.readAll().split('\n')) {
+    const QByteArray text = smallFileOf(configFolder + QStringLiteral("/user-dirs.dirs"), owner);
+    for (QByteArray line : text.split('\n')) {
         line = line.trimmed();
         const qsizetype equals = line.indexOf('=');
         if (!line.startsWith("XDG_") || equals < 0)
@@ -43,9 +63,9 @@ QHash<QByteArray, QString> userDirs(const QString &home, const QString &configFo
 
 // A home's user folders: what its user-dirs.dirs names, and for each folder it does not name,
 // the default xdg-user-dirs gives (a new account, or one that never ran a desktop, has none).
-QStringList userFolders(const QString &home, const QString &configFolder)
+QStringList userFolders(const QString &home, const QString &configFolder, uid_t owner)
 {
-    QHash<QByteArray, QString> dirs = userDirs(home, configFolder);
+    QHash<QByteArray, QString> dirs = userDirs(home, configFolder, owner);
     for (const auto &[key, name] : {std::pair{"DESKTOP", "Desktop"},
                                     {"DOCUMENTS", "Documents"},
                                     {"DOWNLOAD", "Downloads"},
@@ -78,8 +98,9 @@ QString folderPath(Platform::Folder folder)
         const QString home = fromEnvironment("HOME", "");
         if (home.isEmpty())
             return {};
-        const QString named = userDirs(home, fromEnvironment("XDG_CONFIG_HOME", ".config"))
-                                  .value(QByteArrayLiteral("DESKTOP"));
+        const QString named =
+            userDirs(home, fromEnvironment("XDG_CONFIG_HOME", ".config"), getuid())
+                .value(QByteArrayLiteral("DESKTOP"));
         return named.isEmpty() ? home + QStringLiteral("/Desktop") : named;
     }
     case Platform::Folder::Startup:
@@ -117,28 +138,31 @@ QString fromEnvironment(const char *variable, const char *underHome)
 } // namespace UserFolders
 
 namespace {
+// A home and the account it belongs to.
+using Home = std::pair<QString, uid_t>;
+
 // The home folder the account has, whatever HOME says.
-QString accountHome()
+Home accountHome()
 {
     passwd entry = {};
     passwd *found = nullptr;
     std::vector<char> buffer(16384);
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0)
         return {};
-    return homeOf(found);
+    return {homeOf(found), getuid()};
 }
 
 // Every account's home in the password database: root may run an uninstaller that lies in
 // any of them.
-QStringList everyHome()
+QList<Home> everyHome()
 {
-    QStringList homes;
+    QList<Home> homes;
     passwd entry = {};
     passwd *found = nullptr;
     std::vector<char> buffer(16384);
     setpwent();
     while (getpwent_r(&entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        homes << homeOf(found);
+        homes << Home{homeOf(found), found->pw_uid};
     endpwent();
     return homes;
 }
@@ -150,18 +174,20 @@ QStringList systemFolders()
     // The homes that count, and the user folders each names: HOME's with the configuration
     // folder the environment gives, the others with their own.
     const QString home = fromEnvironment("HOME", "");
-    QStringList homes = {accountHome()};
+    QList<Home> homes = {accountHome()};
     if (geteuid() == 0)
         homes << everyHome();
-    homes.removeAll(QString());
-    homes.removeDuplicates();
-    QStringList folders = homes;
+    QStringList folders;
     if (!home.isEmpty()) {
         folders << home;
-        folders << userFolders(home, fromEnvironment("XDG_CONFIG_HOME", ".config"));
+        folders << userFolders(home, fromEnvironment("XDG_CONFIG_HOME", ".config"), getuid());
     }
-    for (const QString &other : std::as_const(homes))
-        folders << userFolders(other, other + QStringLiteral("/.config"));
+    for (const auto &[other, owner] : std::as_const(homes)) {
+        if (other.isEmpty())
+            continue;
+        folders << other;
+        folders << userFolders(other, other + QStringLiteral("/.config"), owner);
+    }
     for (const auto &[variable, underHome] : {std::pair{"XDG_DATA_HOME", ".local/share"},
                                               {"XDG_CONFIG_HOME", ".config"},
                                               {"XDG_STATE_HOME", ".local/state"},
@@ -178,6 +204,7 @@ QStringList systemFolders()
                                "/var",      "/var/tmp",   "/usr/games",     "/usr/local/sbin",
                                "/usr/sbin", "/snap",      "/snap/bin"})
         folders << QString::fromLatin1(system);
+    folders.removeDuplicates();
     return folders;
 }
 } // namespace UserFolders
