@@ -22,25 +22,6 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-QString MainWindow::unfitText(Platform::Unfit why)
-{
-    switch (why) {
-    case Platform::Unfit::NotOwned:
-        return tr("它不属于当前用户或系统。");
-    case Platform::Unfit::Writable:
-        return tr("其他用户可以修改它。");
-    case Platform::Unfit::NotRegular:
-        return tr("它不是一个普通文件。");
-    case Platform::Unfit::StartFailed:
-        return tr("它无法启动。");
-    case Platform::Unfit::None:
-    case Platform::Unfit::Missing:
-    case Platform::Unfit::UnsafeName:
-        break;
-    }
-    return {};
-}
-
 void MainWindow::retranslate()
 {
     ui->retranslateUi(this);
@@ -83,8 +64,8 @@ void MainWindow::tellSetupFailed(const QString &setup, Platform::Unfit why)
 {
     // Going on would end on a page announcing an installation that never ran.
     QString text = tr("找不到安装程序：%1").arg(setup);
-    if (!unfitText(why).isEmpty())
-        text += QStringLiteral("\n\n") + unfitText(why);
+    if (const QString reason = Product::unfitText(why); !reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
     QMessageBox::critical(this, tr(setupFailedTitle), text);
     platform().exitProcess(1);
 }

@@ -18,7 +18,6 @@ public:
     static constexpr char setupFailedTitle[] = "安装失败";
 
     // Why a setup program was not started, as the box says it; empty when there is no more to say.
-    static QString unfitText(Platform::Unfit why);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;

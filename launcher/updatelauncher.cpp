@@ -1,6 +1,5 @@
 #include "updatelauncher.h"
 
-#include "exactlibrary.h"
 #include "platform.h"
 #include "pluginfolders.h"
 #include "product.h"
@@ -29,6 +28,37 @@ QString notCorrectLibrary()
     return QStringLiteral("File: ") + Product::updateLibraryName()
            + QStringLiteral(" is not correct library for UpdateManager!");
 }
+
+// The loader's line for a library that was not loaded, in the loader's own style.
+QString notLoaded(const QString &library, Platform::Unfit why, const QString &loaderWords)
+{
+    if (library.isEmpty())
+        return QStringLiteral("Cannot load library: its folder is not known for certain");
+    QString reason = loaderWords;
+    switch (why) {
+    case Platform::Unfit::NotRegular:
+        reason = QStringLiteral("not a regular file");
+        break;
+    case Platform::Unfit::NotOwned:
+        reason = QStringLiteral("owned by neither this user nor the system");
+        break;
+    case Platform::Unfit::Writable:
+        reason = QStringLiteral("other users may change it");
+        break;
+    case Platform::Unfit::FolderWritable:
+        reason = QStringLiteral("other users may change its folder");
+        break;
+    case Platform::Unfit::Missing:
+    case Platform::Unfit::UnsafeName:
+        reason = QStringLiteral("no such file");
+        break;
+    case Platform::Unfit::None:
+    case Platform::Unfit::StartFailed:
+        break;
+    }
+    return QStringLiteral("Cannot load library %1: (%2)")
+        .arg(QDir::toNativeSeparators(library), reason);
+}
 } // namespace
 
 UpdateLauncher::UpdateLauncher(int &argumentCount, char **arguments)
@@ -50,14 +80,21 @@ int UpdateLauncher::run()
     // From the launcher's own folder only, proven to hold the running launcher: a library
     // planted elsewhere, or under another name, is never loaded. An own folder that cannot be
     // proven is no folder at all, never the current one.
+    // Like setup.exe, it must be the user's or the system's, and nobody else's to change: its
+    // code runs in the user's name.
     const QString own = platform().programFolder();
     const QDir ownFolder(own);
-    ExactLibrary library(own.isEmpty() ? QString() : ownFolder.filePath(fileName));
-    if (!library.load())
-        return showBox(Box::Error, QString::fromLatin1(loadErrorTitle),
-                       notCorrectLibrary() + QLatin1Char('\n') + library.errorString(), 0);
+    const QString libraryFile = own.isEmpty() ? QString() : ownFolder.filePath(fileName);
+    Platform::Unfit why = Platform::Unfit::Missing;
+    QString loaderWords;
+    void *library =
+        libraryFile.isEmpty() ? nullptr : platform().loadLibrary(libraryFile, &why, &loaderWords);
+    if (!library)
+        return showBox(
+            Box::Error, QString::fromLatin1(loadErrorTitle),
+            notCorrectLibrary() + QLatin1Char('\n') + notLoaded(libraryFile, why, loaderWords), 0);
 
-    const QFunctionPointer exported = library.resolve("updatemanager");
+    const QFunctionPointer exported = platform().exportedAddress(library, "updatemanager");
     // The export holds the entry's address; one exporting the function itself would be
     // called through its own code bytes, so the address it holds is checked first.
     const auto entry = exported ? *reinterpret_cast<const UpdateManagerEntry *>(exported) : nullptr;
@@ -74,10 +111,12 @@ int UpdateLauncher::run()
     // Only the self-updater beside the launcher, with the path as its one argument.
     const QString selfUpdater =
         QDir::toNativeSeparators(ownFolder.filePath(Product::selfUpdaterName()));
-    if (platform().startProgram(selfUpdater, result.trimmed()))
+    if (platform().startProgram(selfUpdater, result.trimmed(), &why))
         return 0;
-    return showBox(Box::Error, QObject::tr(startErrorTitle), QObject::tr("更新更新管理器出错！"),
-                   1);
+    QString text = QObject::tr("更新更新管理器出错！");
+    if (const QString reason = Product::unfitText(why); !reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason; // refused, not merely missing
+    return showBox(Box::Error, QObject::tr(startErrorTitle), text, 1);
 }
 
 namespace {

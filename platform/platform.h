@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFunctionPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,12 +23,13 @@ public:
     enum class Unfit
     {
         None,
-        Missing,     // no such file
-        NotRegular,  // a folder, a link, a junction, a device
-        NotOwned,    // neither the user's nor the system's
-        Writable,    // someone else may change it
-        UnsafeName,  // a name cmd would change (% or "), so no command line may hold it
-        StartFailed, // fit, but the system could not start it
+        Missing,        // no such file
+        NotRegular,     // a folder, a link, a junction, a device
+        NotOwned,       // neither the user's nor the system's
+        Writable,       // someone else may change it
+        FolderWritable, // someone else may change its folder, or one above, and so its name
+        UnsafeName,     // a name cmd would change (% or "), so no command line may hold it
+        StartFailed,    // fit, but the system could not start it
     };
 
     // A process started to be asked about later; 0 is none.
@@ -64,11 +66,21 @@ public:
     virtual ProcessId startHeld(HeldProgram program) = 0; // cmd /V:OFF /C ""<program>""
     // Opens `file` as the user would by a double click. False when nothing was started.
     virtual bool openFile(const QString &file) = 0; // cmd /V:OFF /C ""<file>""
-    // Starts exactly the file `program` with the one argument `argument`, hidden.
-    virtual bool startProgram(const QString &program,
-                              const QString &argument) = 0; // <program's name> <argument>
+    // Starts exactly the file `program` with the one argument `argument`, hidden, once it has
+    // proven fit as holdTrusted's programs do, from the very file checked. False, with `why`,
+    // when it is unfit or could not start.
+    virtual bool startProgram(const QString &program, const QString &argument,
+                              Unfit *why) = 0; // <program's name> <argument>
     // How a process startHeld started has ended: its exit status; none while it runs.
     virtual std::optional<int> exitStatus(ProcessId process) = 0;
+
+    // Loads the library file `library`, a full path, once it has proven fit as holdTrusted's
+    // programs do, from the very file checked; the libraries it needs come from its own folder
+    // first. Its handle, or null with `why` and, when the loader refused it, the loader's words
+    // in `error`. Never unloaded; nothing else is tried in its place.
+    virtual void *loadLibrary(const QString &library, Unfit *why, QString *error) = 0;
+    // The address a loaded library exports under `symbol`; null when it exports none.
+    virtual QFunctionPointer exportedAddress(void *library, const char *symbol) = 0;
 
     // Removals, done in this process on every system; each says what stays of what it meant
     // to remove. A path not spelled out in full is removed nowhere: it fails.

@@ -1,5 +1,7 @@
 #include "product.h"
 
+#include <QCoreApplication>
+
 namespace Product {
 QString shortcutName()
 {
@@ -58,5 +60,25 @@ QList<Removal> uninstallerRemovals()
             {Kind::Shortcut, Folder::Desktop, shortcutName()},
             {Kind::Group, Folder::Programs, groupName()},
             {Kind::Shortcut, Folder::Startup, shortcutName()}};
+}
+QString unfitText(Platform::Unfit why)
+{
+    switch (why) {
+    case Platform::Unfit::NotOwned:
+        return QCoreApplication::translate("Product", "它不属于当前用户或系统。");
+    case Platform::Unfit::Writable:
+        return QCoreApplication::translate("Product", "其他用户可以修改它。");
+    case Platform::Unfit::FolderWritable:
+        return QCoreApplication::translate("Product", "其他用户可以修改它所在的文件夹。");
+    case Platform::Unfit::NotRegular:
+        return QCoreApplication::translate("Product", "它不是一个普通文件。");
+    case Platform::Unfit::StartFailed:
+        return QCoreApplication::translate("Product", "它无法启动。");
+    case Platform::Unfit::None:
+    case Platform::Unfit::Missing:
+    case Platform::Unfit::UnsafeName:
+        break;
+    }
+    return {};
 }
 } // namespace Product

@@ -18,6 +18,10 @@ QString launcherLockName();   // OrvixUpdateManager: one launcher at a time
 QString applicationName();    // Korrindel zelvane2.0, what the skinned programs call themselves
 QString applicationVersion(); // 2.0, the project's version
 
+// Why a file was not trusted, as the user reads it (in the programs' language); empty where
+// the box's own text says it (a missing file, a name no command may hold).
+QString unfitText(Platform::Unfit why);
+
 // One thing the uninstaller removes.
 struct Removal
 {

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -212,6 +214,16 @@ void tst_LauncherProcess::withoutDisplayTheBoxGoesToStderr_data()
                                 << u"Error: File: orvixupdate.so is not correct library"_s << 0;
     QTest::newRow("no self-updater")
         << u"sample"_s << false << u"Pellora: 更新更新管理器出错！"_s << 1;
+    // Their code would run in the user's name: held to the rule setup.exe meets.
+    QTest::newRow("another account's library")
+        << u"sample"_s << true << u"(owned by neither this user nor the system)"_s << 0;
+    QTest::newRow("a library others may change")
+        << u"sample"_s << true << u"(other users may change it)"_s << 0;
+    QTest::newRow("a library in a folder others may change")
+        << u"sample"_s << true << u"(other users may change its folder)"_s << 0;
+    QTest::newRow("another account's self-updater")
+        << u"sample"_s << true << u"Pellora: 更新更新管理器出错！\n\n它不属于当前用户或系统。"_s
+        << 1;
 }
 
 void tst_LauncherProcess::withoutDisplayTheBoxGoesToStderr()
@@ -222,9 +234,22 @@ void tst_LauncherProcess::withoutDisplayTheBoxGoesToStderr()
     QFETCH(int, status);
     const QString folder = makeFolder(u"app"_s, variant, selfUpdater);
     QFile(folder + u"/update.zup"_s).open(QIODevice::WriteOnly);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString untrusted =
+        folder + (tag.contains(u"library"_s) ? u"/"_s + library : u"/updateSelf.exe"_s);
+    if (tag.startsWith(u"another account's"_s)
+        && (geteuid() != 0 || chown(QFile::encodeName(untrusted).constData(), 65534, 65534) != 0))
+        QSKIP("needs root to give the file away");
+    if (tag.contains(u"others may change"_s))
+        QVERIFY(chmod(QFile::encodeName(tag.contains(u"folder"_s) ? folder : untrusted).constData(),
+                      0777)
+                == 0);
     QByteArray stderrText;
     QCOMPARE(runWithoutDisplay(folder + u"/launcher"_s, {}, &stderrText), status);
-    QVERIFY2(QString::fromUtf8(stderrText).contains(told), qPrintable(told));
+    QVERIFY2(QString::fromUtf8(stderrText).contains(told), stderrText.constData());
+    if (tag.contains(u"library"_s))
+        QVERIFY(!QFile::exists(folder + u"/orvixupdate.log"_s)); // its code never ran
+    QVERIFY(!QFile::exists(folder + u"/updateSelf.log"_s));
 }
 
 void tst_LauncherProcess::onlyTheOneFileOfTheProvenFolderIsLoaded_data()

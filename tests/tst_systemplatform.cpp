@@ -103,10 +103,12 @@ void tst_SystemPlatform::reportsWhatCannotStart()
     QCOMPARE(why, Platform::Unfit::Missing);
     QCOMPARE(platform().holdTrusted(u"setup.exe"_s, &why), 0); // never the current folder's
     QCOMPARE(platform().startHeld(12345), 0);                  // nothing held so
-    QVERIFY(!platform().startProgram(u"zelvane-no-such-program"_s, u"--flag"_s));
-    QVERIFY(!platform().startProgram(root.filePath(u"no-such-program"_s), u"--flag"_s));
+    QVERIFY(!platform().startProgram(u"zelvane-no-such-program"_s, u"--flag"_s, &why));
+    QVERIFY(!platform().startProgram(root.filePath(u"no-such-program"_s), u"--flag"_s, &why));
+    QCOMPARE(why, Platform::Unfit::Missing);
     touch(root.filePath(u"data.txt"_s));
-    QVERIFY(!platform().startProgram(root.filePath(u"data.txt"_s), QString())); // not executable
+    QVERIFY(!platform().startProgram(root.filePath(u"data.txt"_s), QString(), &why)); // no program
+    QCOMPARE(why, Platform::Unfit::StartFailed);
     QVERIFY(!platform().openFile(root.filePath(u"missing.txt"_s)));
     QVERIFY(!platform().openFile(QString()));
 }
@@ -115,9 +117,12 @@ void tst_SystemPlatform::programGetsItsOneArgumentWhole()
 {
     QTemporaryDir root;
     const QString program = root.filePath(u"updateSelf.exe"_s);
-    writeScript(program, "printf '%s [%s]' \"$#\" \"$1\" > \"$(dirname \"$0\")/ran\"");
+    // Run from its descriptor, a script knows its folder only from what it is told.
+    writeScript(program,
+                "printf '%s [%s]' \"$#\" \"$1\" > '" + QFile::encodeName(root.path()) + "/ran'");
     const QString path = u"/home/小明/My Updates/Zelvane 2.1 \"更新\".zup"_s;
-    QVERIFY(platform().startProgram(program, path));
+    Platform::Unfit why = Platform::Unfit::Missing;
+    QVERIFY(platform().startProgram(program, path, &why));
     QTRY_COMPARE_WITH_TIMEOUT(readAll(root.filePath(u"ran"_s)), u"1 ["_s + path + u']', 10000);
 }
 
@@ -314,7 +319,8 @@ void tst_SystemPlatform::lockIsNotPassedToStartedPrograms()
 {
     QTemporaryDir root;
     const QString sleeper = u"zv-sleep-%1"_s.arg(QCoreApplication::applicationPid());
-    QVERIFY(QFile::link(QStandardPaths::findExecutable(u"sleep"_s), root.filePath(sleeper)));
+    // A copy: a link is not a program the platform starts.
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(u"sleep"_s), root.filePath(sleeper)));
     const QString name = u"ZelvaneTestLockInherit%1"_s.arg(QCoreApplication::applicationPid());
 
     QProcess holder;

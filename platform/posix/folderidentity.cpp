@@ -1,6 +1,7 @@
 #include "folderidentity.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPair>
 #include <QSet>
 
@@ -94,5 +95,22 @@ bool isPlainFile(const QString &path)
 {
     struct stat entry = {};
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+bool isKeptFromOthers(const QString &folder)
+{
+    const QByteArray real = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+    if (!real.startsWith('/'))
+        return false;
+    for (QByteArray above = real;;) {
+        struct stat about = {};
+        if (::lstat(above.isEmpty() ? "/" : above.constData(), &about) != 0
+            || !S_ISDIR(about.st_mode) || (about.st_uid != getuid() && about.st_uid != 0)
+            || ((about.st_mode & (S_IWGRP | S_IWOTH)) && !(about.st_mode & S_ISVTX)))
+            return false;
+        if (above.isEmpty())
+            return true;
+        above.truncate(above.lastIndexOf('/'));
+    }
 }
 } // namespace FolderIdentity

@@ -15,4 +15,8 @@ bool isVolumeRoot(const QString &folder);
 bool isPlainFolderIn(const QString &parent, const QString &name);
 // `path` is a regular file as itself.
 bool isPlainFile(const QString &path);
+// No other account can change what `folder` holds, nor put another folder in its place: it
+// and every folder above it are the user's or root's, and none lets others write to it unless
+// it is sticky (then others cannot rename or delete what is not theirs).
+bool isKeptFromOthers(const QString &folder);
 } // namespace FolderIdentity

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,13 +45,16 @@ Platform::HeldProgram PosixPlatform::holdTrusted(const QString &program, Unfit *
     const int file = Processes::openTrusted(program, why);
     if (file < 0)
         return 0;
-    held.insert(++lastHeld, file);
+    held.insert(++lastHeld, {file, program});
     return lastHeld;
 }
 
 Platform::ProcessId PosixPlatform::startHeld(HeldProgram program)
 {
-    return held.contains(program) ? Processes::startWatched(held.take(program), {}) : 0;
+    if (!held.contains(program))
+        return 0;
+    const auto [file, name] = held.take(program);
+    return Processes::startWatched(file, name, {});
 }
 
 bool PosixPlatform::openFile(const QString &file)
@@ -62,9 +66,42 @@ bool PosixPlatform::openFile(const QString &file)
     return Processes::startDetached(Processes::findSystemTool("xdg-open"), {file});
 }
 
-bool PosixPlatform::startProgram(const QString &program, const QString &argument)
+bool PosixPlatform::startProgram(const QString &program, const QString &argument, Unfit *why)
 {
-    return isFullPath(program) && Processes::startDetached(program, {argument});
+    const HeldProgram checked = holdTrusted(program, why);
+    if (checked == 0)
+        return false;
+    const auto [file, name] = held.take(checked);
+    if (Processes::startDetached(file, name, {argument}))
+        return true;
+    *why = Unfit::StartFailed;
+    return false;
+}
+
+void *PosixPlatform::loadLibrary(const QString &library, Unfit *why, QString *error)
+{
+    const HeldProgram checked = holdTrusted(library, why);
+    if (checked == 0)
+        return nullptr;
+    ::close(held.take(checked).first);
+    // Loaded by its name, which the library knows itself by (it finds its packages beside
+    // itself; through /proc/self/fd it would find none). That name still leads to the file
+    // checked only while no other account can change the folders on the way.
+    if (!FolderIdentity::isKeptFromOthers(QFileInfo(library).path())) {
+        *why = Unfit::FolderWritable;
+        return nullptr;
+    }
+    void *handle = dlopen(QFile::encodeName(library).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+        *why = Unfit::StartFailed;
+        *error = QString::fromLocal8Bit(dlerror());
+    }
+    return handle;
+}
+
+QFunctionPointer PosixPlatform::exportedAddress(void *library, const char *symbol)
+{
+    return library ? reinterpret_cast<QFunctionPointer>(dlsym(library, symbol)) : nullptr;
 }
 
 std::optional<int> PosixPlatform::exitStatus(ProcessId process)

@@ -14,7 +14,9 @@ public:
     HeldProgram holdTrusted(const QString &program, Unfit *why) override;
     ProcessId startHeld(HeldProgram program) override;
     bool openFile(const QString &file) override;
-    bool startProgram(const QString &program, const QString &argument) override;
+    bool startProgram(const QString &program, const QString &argument, Unfit *why) override;
+    void *loadLibrary(const QString &library, Unfit *why, QString *error) override;
+    QFunctionPointer exportedAddress(void *library, const char *symbol) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
     // By the removal walk over open descriptors (openfolderwalk.h).
@@ -46,6 +48,7 @@ public:
     void exitProcess(int status) override;
 
 private:
-    QHash<HeldProgram, int> held; // each program held open by holdTrusted, until it is started
+    // Each file holdTrusted holds open, and its name, until it is started or loaded.
+    QHash<HeldProgram, std::pair<int, QString>> held;
     HeldProgram lastHeld = 0;
 };

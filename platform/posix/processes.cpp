@@ -70,10 +70,11 @@ namespace {
 // posix_spawn rather than QProcess::startDetached: one vfork-like clone instead of two forks and a
 // wait, which is most of what the launcher spends beyond loading its libraries. With `held` >= 0
 // the program is that open file, handed to the child as descriptor 3 (a script's interpreter
-// reads it from there too).
+// reads it from there too), and `path` only the name it is shown as.
 pid_t spawn(const QByteArray &path, const QStringList &arguments, int held)
 {
-    std::vector<QByteArray> words = {held >= 0 ? QByteArrayLiteral("/proc/self/fd/3") : path};
+    const QByteArray program = held >= 0 ? QByteArrayLiteral("/proc/self/fd/3") : path;
+    std::vector<QByteArray> words = {path};
     for (const QString &argument : arguments)
         words.push_back(argument.toLocal8Bit());
     std::vector<char *> argv;
@@ -100,7 +101,8 @@ pid_t spawn(const QByteArray &path, const QStringList &arguments, int held)
     posix_spawnattr_setsigdefault(&attributes, &mask);
 
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error =
+        posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : 0;
@@ -143,14 +145,23 @@ int openTrusted(const QString &path, Platform::Unfit *why)
     return -1;
 }
 
-pid_t startWatched(int program, const QStringList &arguments)
+bool startDetached(int program, const QString &name, const QStringList &arguments)
+{
+    const pid_t pid = startWatched(program, name, arguments);
+    if (pid == 0)
+        return false;
+    reapLater(pid);
+    return true;
+}
+
+pid_t startWatched(int program, const QString &name, const QStringList &arguments)
 {
     // Above 3, so that handing it over as 3 also clears its close-on-exec.
     const int above = ::fcntl(program, F_DUPFD_CLOEXEC, 4);
     ::close(program);
     if (above < 0)
         return 0;
-    const pid_t pid = spawn(QByteArray(), arguments, above);
+    const pid_t pid = spawn(QFile::encodeName(name), arguments, above);
     ::close(above);
     return pid;
 }

@@ -26,9 +26,13 @@ bool startDetached(const QString &path, const QStringList &arguments);
 // Its descriptor, or -1 with `why` saying what is wrong.
 int openTrusted(const QString &path, Platform::Unfit *why);
 
+// As startWatched, but nobody asks how it ended: it is reaped once it has.
+bool startDetached(int program, const QString &name, const QStringList &arguments);
+
 // As startDetached, but runs the file open at `program` (from openTrusted, which it closes),
-// so nothing can be swapped in between, and keeps the child for exitStatus(). Its pid, or 0.
-pid_t startWatched(int program, const QStringList &arguments);
+// so nothing can be swapped in between, shown to it as `name`, and keeps the child for
+// exitStatus(). Its pid, or 0.
+pid_t startWatched(int program, const QString &name, const QStringList &arguments);
 
 // How a child from startWatched has ended: its exit status (128 + the signal, for one that a
 // signal ended); none while it runs.

@@ -20,6 +20,24 @@ std::wstring native(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+Platform::Unfit unfitOf(Win32::Unfit unfit)
+{
+    return unfit == Win32::Unfit::NotOwned     ? Platform::Unfit::NotOwned
+           : unfit == Win32::Unfit::Writable   ? Platform::Unfit::Writable
+           : unfit == Win32::Unfit::NotRegular ? Platform::Unfit::NotRegular
+                                               : Platform::Unfit::Missing;
+}
+
+// The file at `path`, a full path, held without write or delete sharing once it has proven
+// fit, until the process ends; null and `why` otherwise.
+void *holdFit(const QString &path, Platform::Unfit *why)
+{
+    Win32::Unfit unfit = Win32::Unfit::None;
+    void *file = Win32::openTrusted(path.toStdWString(), unfit);
+    *why = file ? Platform::Unfit::None : unfitOf(unfit);
+    return file;
+}
+
 // cmd from the system folder, never one beside the program.
 bool startCmd(const QString &line, void **process = nullptr)
 {
@@ -43,15 +61,9 @@ Platform::HeldProgram WindowsPlatform::holdTrusted(const QString &program, Unfit
     if (*why != Unfit::None)
         return 0;
     // Held until the installer ends: cmd opens the file only after it is started.
-    Win32::Unfit unfit = Win32::Unfit::None;
-    void *file = Win32::openTrusted(path.toStdWString(), unfit);
-    if (!file) {
-        *why = unfit == Win32::Unfit::NotOwned     ? Unfit::NotOwned
-               : unfit == Win32::Unfit::Writable   ? Unfit::Writable
-               : unfit == Win32::Unfit::NotRegular ? Unfit::NotRegular
-                                                   : Unfit::Missing;
+    void *file = holdFit(path, why);
+    if (!file)
         return 0;
-    }
     const auto held = reinterpret_cast<HeldProgram>(file);
     heldPaths.insert(held, path);
     return held;
@@ -72,12 +84,37 @@ bool WindowsPlatform::openFile(const QString &file)
            && startCmd(WindowsCommandLines::openWithCmd(QDir::toNativeSeparators(file)));
 }
 
-bool WindowsPlatform::startProgram(const QString &program, const QString &argument)
+bool WindowsPlatform::startProgram(const QString &program, const QString &argument, Unfit *why)
 {
     const QString path = QDir::toNativeSeparators(program);
-    return isFullPath(path)
-           && Win32::startHidden(WindowsCommandLines::startProgram(path, argument).toStdWString(),
-                                 path.toStdWString());
+    *why = Unfit::Missing;
+    if (!isFullPath(path) || !holdFit(path, why))
+        return false;
+    if (Win32::startHidden(WindowsCommandLines::startProgram(path, argument).toStdWString(),
+                           path.toStdWString()))
+        return true;
+    *why = Unfit::StartFailed;
+    return false;
+}
+
+void *WindowsPlatform::loadLibrary(const QString &library, Unfit *why, QString *error)
+{
+    const QString path = QDir::toNativeSeparators(library);
+    *why = Unfit::Missing;
+    if (!isFullPath(path) || !holdFit(path, why))
+        return nullptr;
+    void *handle = Win32::loadLibraryWithItsFolder(path.toStdWString());
+    if (!handle) {
+        *why = Unfit::StartFailed;
+        *error = QString::fromStdWString(Win32::lastErrorText()).trimmed();
+    }
+    return handle;
+}
+
+QFunctionPointer WindowsPlatform::exportedAddress(void *library, const char *symbol)
+{
+    return library ? reinterpret_cast<QFunctionPointer>(Win32::exportedAddress(library, symbol))
+                   : nullptr;
 }
 
 std::optional<int> WindowsPlatform::exitStatus(ProcessId process)

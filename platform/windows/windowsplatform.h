@@ -13,7 +13,9 @@ public:
     HeldProgram holdTrusted(const QString &program, Unfit *why) override;
     ProcessId startHeld(HeldProgram program) override;
     bool openFile(const QString &file) override;
-    bool startProgram(const QString &program, const QString &argument) override;
+    bool startProgram(const QString &program, const QString &argument, Unfit *why) override;
+    void *loadLibrary(const QString &library, Unfit *why, QString *error) override;
+    QFunctionPointer exportedAddress(void *library, const char *symbol) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
     // In this process, through handles opened as reparse points.

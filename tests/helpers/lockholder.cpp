@@ -12,7 +12,9 @@ int main(int argc, char *argv[])
     std::printf("%s\n", held ? "held" : "refused");
     if (argc > 3) {
         const QString program = QString::fromLocal8Bit(argv[2]);
-        const bool started = platform().startProgram(program, QString::fromLocal8Bit(argv[3]));
+        Platform::Unfit why = Platform::Unfit::None;
+        const bool started =
+            platform().startProgram(program, QString::fromLocal8Bit(argv[3]), &why);
         std::printf("%s\n", started ? "started" : "not started");
     }
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "recordingplatform.h"
 
 #include <QDir>
+#include <QLibrary>
 
 void RecordingPlatform::record(const QString &entry)
 {
@@ -61,10 +62,32 @@ bool RecordingPlatform::openFile(const QString &file)
     return !startsFail;
 }
 
-bool RecordingPlatform::startProgram(const QString &program, const QString &argument)
+bool RecordingPlatform::startProgram(const QString &program, const QString &argument, Unfit *why)
 {
     record(QStringLiteral("startProgram ") + program + QLatin1Char(' ') + argument);
-    return !startsFail;
+    *why = refusal.value_or(startsFail ? Unfit::Missing : Unfit::None);
+    return *why == Unfit::None;
+}
+
+void *RecordingPlatform::loadLibrary(const QString &library, Unfit *why, QString *error)
+{
+    record(QStringLiteral("loadLibrary ") + library);
+    *why = refusal.value_or(Unfit::None);
+    if (refusal)
+        return nullptr;
+    auto loaded = std::make_unique<QLibrary>(library);
+    if (!loaded->load()) {
+        *why = Unfit::StartFailed;
+        *error = loaded->errorString();
+        return nullptr;
+    }
+    libraries.push_back(std::move(loaded));
+    return libraries.back().get();
+}
+
+QFunctionPointer RecordingPlatform::exportedAddress(void *library, const char *symbol)
+{
+    return static_cast<QLibrary *>(library)->resolve(symbol);
 }
 
 std::optional<int> RecordingPlatform::exitStatus(ProcessId)

@@ -3,10 +3,13 @@
 #include "platform.h"
 
 #include <QHash>
+#include <QLibrary>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 // A platform for the window suites: it answers every question from the data below, writes
 // every intent into one ordered log, and touches no file and no process.
@@ -15,7 +18,7 @@ class RecordingPlatform final : public Platform
 public:
     // Every intent in the order asked, as "<intent> <arguments>": "endProcesses loding.exe",
     // "holdTrusted <path>", "startHeld <path>", "openFile <path>",
-    // "startProgram <path> <argument>",
+    // "startProgram <path> <argument>", "loadLibrary <path>",
     // "deleteEntry <path>", "removeTree <path>", "emptyProgramFolder", "sleep <ms>",
     // "exitProcess <status>", "showSystemBox <title>: <text>".
     QStringList log;
@@ -46,7 +49,11 @@ public:
     HeldProgram holdTrusted(const QString &program, Unfit *why) override;
     ProcessId startHeld(HeldProgram program) override;
     bool openFile(const QString &file) override;
-    bool startProgram(const QString &program, const QString &argument) override;
+    bool startProgram(const QString &program, const QString &argument, Unfit *why) override;
+    // Logged as "loadLibrary <path>"; `refusal` refuses it too, else the library is loaded
+    // for real (the launcher's suites call what it exports).
+    void *loadLibrary(const QString &library, Unfit *why, QString *error) override;
+    QFunctionPointer exportedAddress(void *library, const char *symbol) override;
     std::optional<int> exitStatus(ProcessId process) override;
 
     // Logged; they leave what `leaving` says (emptyProgramFolder: of `ownFolder`).
@@ -80,4 +87,5 @@ public:
 private:
     void record(const QString &entry);
     QStringList held; // the paths holdTrusted held, by their number less one
+    std::vector<std::unique_ptr<QLibrary>> libraries; // loaded, never unloaded
 };

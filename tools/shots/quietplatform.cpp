@@ -12,3 +12,15 @@ Platform::Leftovers QuietPlatform::untouched(const QString &path)
     left.kept << path;
     return left;
 }
+
+bool QuietPlatform::startProgram(const QString &, const QString &, Unfit *why)
+{
+    *why = Unfit::Missing;
+    return false;
+}
+
+void *QuietPlatform::loadLibrary(const QString &, Unfit *why, QString *)
+{
+    *why = Unfit::Missing;
+    return nullptr;
+}

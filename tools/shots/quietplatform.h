@@ -11,7 +11,9 @@ public:
     HeldProgram holdTrusted(const QString &, Unfit *why) override;
     ProcessId startHeld(HeldProgram) override { return 0; }
     bool openFile(const QString &) override { return false; }
-    bool startProgram(const QString &, const QString &) override { return false; }
+    bool startProgram(const QString &, const QString &, Unfit *why) override;
+    void *loadLibrary(const QString &, Unfit *why, QString *) override;
+    QFunctionPointer exportedAddress(void *, const char *) override { return nullptr; }
     std::optional<int> exitStatus(ProcessId) override { return std::nullopt; }
     Leftovers deleteEntry(const QString &path) override { return untouched(path); }
     Leftovers removeTree(const QString &path) override { return untouched(path); }
