@@ -89,12 +89,15 @@ public:
     // link to one, is not an entry it removes: it is kept.
     virtual Leftovers deleteEntry(const QString &path) = 0;
     // The folder at `path` with everything in it, hidden entries too, by the removal walk
-    // (removalwalk.h): a link or junction inside goes as itself, a mount inside is kept.
-    virtual Leftovers removeTree(const QString &path) = 0;
-    // Empties the program's own folder as the uninstaller does: hidden entries, and the running
-    // program where the system keeps it, stay unsaid. When the folder is unknown, or a volume
-    // of its own, nothing is removed and it is kept whole.
-    virtual Leftovers emptyProgramFolder() = 0;
+    // (removalwalk.h): a link or junction inside goes as itself, a mount inside is kept, and so
+    // is a folder that is one of `keep` as the system resolves it (a bind mount of a user's
+    // folder, another name for it), wherever the walk meets it.
+    virtual Leftovers removeTree(const QString &path, const QStringList &keep) = 0;
+    // Empties the program's own folder as the uninstaller does, keeping `keep` as removeTree
+    // does: hidden entries, and the running program where the system keeps it, stay unsaid.
+    // When the folder is unknown, or a volume of its own, nothing is removed and it is kept
+    // whole.
+    virtual Leftovers emptyProgramFolder(const QStringList &keep) = 0;
 
     // Places.
 

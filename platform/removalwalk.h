@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QString>
+#include <QStringList>
 
 // Removes an entry the way the uninstaller empties its folder: depth first, each folder after
 // its contents and only once it is empty. A symbolic link, junction or shortcut is removed as
@@ -20,7 +21,9 @@ enum class Hidden
 // What stays below `path`: each entry kept on purpose (a mount, a socket, pipe or device file)
 // and each that could not be removed, by its path. Hidden entries it keeps, and the running
 // program's own file where the system keeps that, are meant to stay and go unsaid.
-Platform::Leftovers removeTree(const QString &path, Hidden hidden = Hidden::Keep);
+// A folder that is one of `keep`, as the system resolves it, is never entered or removed: kept.
+Platform::Leftovers removeTree(const QString &path, Hidden hidden = Hidden::Keep,
+                               const QStringList &keep = {});
 
 // For tests: called with each folder's path after the folder is listed, before its entries
 // are acted on (the moment a swapped entry would be dangerous).

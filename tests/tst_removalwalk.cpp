@@ -344,11 +344,11 @@ void tst_RemovalWalk::removalsInTheProgram()
     // Any name: no cmd reads these, so % and " stop nothing.
     for (const QString &programs : {path(u"programs"_s), path(u"programs %X%"_s)}) {
         touch(programs + u"/Zelvane2.0/课程/.hidden"_s);
-        QVERIFY(platform().removeTree(programs + u"/Zelvane2.0"_s).nothingStays());
+        QVERIFY(platform().removeTree(programs + u"/Zelvane2.0"_s, {}).nothingStays());
         QVERIFY(!QFileInfo::exists(programs + u"/Zelvane2.0"_s)); // gone when the call returns
         QVERIFY(QFileInfo::exists(programs));
     }
-    const Platform::Leftovers nothing = platform().removeTree(path(u"programs/Zelvane2.0"_s));
+    const Platform::Leftovers nothing = platform().removeTree(path(u"programs/Zelvane2.0"_s), {});
     QVERIFY(nothing.nothingStays() && !nothing.wasThere);
 }
 

@@ -173,7 +173,7 @@ void tst_SystemPlatform::removeTreeLeavesWhatLinksPointTo()
     QVERIFY(QFile::link(outside, group + u"/link to outside"_s));
     QVERIFY(QFile::link(outside + u"/canary"_s, group + u"/sub dir/canary link"_s));
 
-    QVERIFY(platform().removeTree(group).nothingStays());
+    QVERIFY(platform().removeTree(group, {}).nothingStays());
     QVERIFY(!QFileInfo::exists(group));
     QVERIFY(QFile::exists(outside + u"/canary"_s));
     QVERIFY(QFileInfo(programs).isDir());
@@ -232,13 +232,13 @@ void tst_SystemPlatform::nothingIsLookedUpInOwnOrCurrentFolder()
     touch(root.filePath(u"group/inside"_s));
     touch(root.filePath(u"document.txt"_s));
     QCOMPARE(platform().deleteEntry(u"shortcut.lnk"_s).failed, QStringList{u"shortcut.lnk"_s});
-    QCOMPARE(platform().removeTree(u"group"_s).failed, QStringList{u"group"_s});
+    QCOMPARE(platform().removeTree(u"group"_s, {}).failed, QStringList{u"group"_s});
     QVERIFY(QFileInfo::exists(root.filePath(u"shortcut.lnk"_s)));
     QVERIFY(QFileInfo::exists(root.filePath(u"group/inside"_s)));
     QVERIFY(!platform().openFile(u"document.txt"_s));
     QVERIFY(!platform().openFile(root.filePath(u"document.txt"_s))); // no xdg-open on PATH
     QVERIFY(platform().deleteEntry(root.filePath(u"shortcut.lnk"_s)).nothingStays());
-    QVERIFY(platform().removeTree(root.filePath(u"group"_s)).nothingStays());
+    QVERIFY(platform().removeTree(root.filePath(u"group"_s), {}).nothingStays());
 
     QTest::qWait(300);
     for (const QString &tool : planted)

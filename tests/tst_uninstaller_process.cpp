@@ -406,6 +406,8 @@ void tst_UninstallerProcess::protectedFolderStays_data()
     QTest::newRow("root: user-dirs.dirs a FIFO, or a link to /dev/zero") << "pupil's Music, FIFO";
     QTest::newRow("Documents reached through a bind mount of home") << "bound home";
     QTest::newRow("Start-menu group mounted over Documents") << "group mounted";
+    // As an fstab line may: the walk up from ~/Music never meets the product folder.
+    QTest::newRow("Music bind-mounted from inside the product") << "music from the product";
     QTest::newRow("relative Desktop in user-dirs.dirs") << "relative desktop";
 }
 
@@ -467,6 +469,13 @@ void tst_UninstallerProcess::protectedFolderStays()
         if (!bindMount(home, alias))
             QSKIP("needs root to mount");
         placeProgram(alias + u"/Documents"_s);
+    } else if (how == u"music from the product"_s) {
+        victim = product + u"/Music"_s;
+        keeps = u"song.mp3"_s;
+        touch(victim + u"/song.mp3"_s);
+        QVERIFY(QDir().mkpath(home + u"/Music"_s));
+        if (!bindMount(victim, home + u"/Music"_s))
+            QSKIP("needs root to mount");
     } else if (how == u"group mounted"_s) {
         if (!bindMount(documents, group))
             QSKIP("needs root to mount");
@@ -490,6 +499,8 @@ void tst_UninstallerProcess::protectedFolderStays()
     const QString told = QString::fromUtf8(run.readAllStandardOutput());
     if (how == u"group mounted"_s)
         QVERIFY2(told.contains(u"不属于本产品"_s), qPrintable(told));
+    else if (how == u"music from the product"_s)
+        QVERIFY2(told.contains(u"没有删除：\nMusic"_s), qPrintable(told));
     else if (program.startsWith(victim + u'/'))
         QVERIFY2(told.contains(QDir::toNativeSeparators(QFileInfo(program).path())
                                + u" 是受保护的文件夹"_s),

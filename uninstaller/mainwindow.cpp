@@ -97,7 +97,8 @@ QString MainWindow::stepText(const Uninstallation::Step &step)
         return tr("%1 是一个磁盘的根目录、链接或挂载点，不属于本产品，因此没有删除其中的任何文件。")
             .arg(native(step.path));
     case Result::NotAFile:
-        return tr("%1 是一个文件夹，而不是本产品的快捷方式，因此没有删除。").arg(native(step.path));
+        return tr("%1 不是本产品的快捷方式（而是一个文件夹或链接），因此没有删除。")
+            .arg(native(step.path));
     case Result::Partly:
     case Result::Removed:
     case Result::Absent:

@@ -60,7 +60,8 @@ Uninstallation::Step Uninstallation::emptyOwnFolder() const
         step.result = Result::Unproven;
         return step;
     }
-    switch (ProductFolder::verdict(step.path, ProductFolder::wellKnownFolders())) {
+    const QStringList wellKnown = ProductFolder::wellKnownFolders();
+    switch (ProductFolder::verdict(step.path, wellKnown)) {
     case ProductFolder::Verdict::NoFolder:
         step.result = Result::Unproven;
         break;
@@ -71,7 +72,7 @@ Uninstallation::Step Uninstallation::emptyOwnFolder() const
         step.result = Result::Protected;
         break;
     case ProductFolder::Verdict::Own:
-        take(step, platform().emptyProgramFolder());
+        take(step, platform().emptyProgramFolder(wellKnown)); // an alias met inside stays too
         break;
     }
     return step;
@@ -110,6 +111,6 @@ Uninstallation::Step Uninstallation::removeGroup(const Product::Removal &removal
         step.result = Result::KeptWhole;
         return step;
     }
-    take(step, platform().removeTree(step.path));
+    take(step, platform().removeTree(step.path, ProductFolder::wellKnownFolders()));
     return step;
 }

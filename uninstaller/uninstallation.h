@@ -20,7 +20,8 @@ public:
         Unproven,  // the program's own folder could not be told for certain: nothing removed
         Protected, // a system or user folder, or one that holds one: nothing removed
         KeptWhole, // a disk root, a link or a mount point in its name: not the product's
-        NotAFile,  // a folder in the shortcut's name: not the product's shortcut
+        NotAFile,  // a folder, or a link the system shows as what it leads to, in the
+                   // shortcut's name: not the product's shortcut
         Partly     // removed but for what `kept` and `failed` name
     };
 

@@ -133,20 +133,21 @@ Platform::Leftovers PosixPlatform::deleteEntry(const QString &path)
     return left;
 }
 
-Platform::Leftovers PosixPlatform::removeTree(const QString &path)
+Platform::Leftovers PosixPlatform::removeTree(const QString &path, const QStringList &keep)
 {
     if (isFullPath(path))
-        return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+        return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove, keep);
     Leftovers left;
     left.failed << path;
     return left;
 }
 
-Platform::Leftovers PosixPlatform::emptyProgramFolder()
+Platform::Leftovers PosixPlatform::emptyProgramFolder(const QStringList &keep)
 {
     const OwnFolder &own = OwnFolder::ofThisProcess();
     if (own.isProven() && !own.isMountRoot())
-        return RemovalWalk::removeTreeAt(own.descriptor(), own.path());
+        return RemovalWalk::removeTreeAt(own.descriptor(), own.path(), RemovalWalk::Hidden::Keep,
+                                         keep);
     Leftovers left;
     left.kept << own.path();
     return left;

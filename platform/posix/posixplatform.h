@@ -21,8 +21,8 @@ public:
 
     // By the removal walk over open descriptors (openfolderwalk.h).
     Leftovers deleteEntry(const QString &path) override;
-    Leftovers removeTree(const QString &path) override;
-    Leftovers emptyProgramFolder() override;
+    Leftovers removeTree(const QString &path, const QStringList &keep) override;
+    Leftovers emptyProgramFolder(const QStringList &keep) override;
 
     // The XDG folders and the account database (userfolders.h); the own folder held open.
     QString folderPath(Folder folder) override;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <dirent.h>
@@ -26,6 +27,7 @@ struct Walk
     dev_t device;
     std::uint64_t mount;
     bool keepHidden;
+    std::vector<std::pair<dev_t, ino_t>> keep; // folders never entered, by device and inode
     Platform::Leftovers left;
     std::string path; // of the folder being walked: one buffer for every level
     int depth;
@@ -101,7 +103,7 @@ bool removeEntry(int folder, const std::string &name, Walk &walk)
     // FUSE file system whose server is gone would otherwise hold the walk forever.
     struct statx entry = {};
     if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-              STATX_TYPE | STATX_MNT_ID, &entry)
+              STATX_TYPE | STATX_INO | STATX_MNT_ID, &entry)
         != 0)
         return failed(walk, name);
     if (S_ISREG(entry.stx_mode) || S_ISLNK(entry.stx_mode))
@@ -109,8 +111,11 @@ bool removeEntry(int folder, const std::string &name, Walk &walk)
     const bool mountPoint = (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT)
                             || makedev(entry.stx_dev_major, entry.stx_dev_minor) != walk.device
                             || ((entry.stx_mask & STATX_MNT_ID) && entry.stx_mnt_id != walk.mount);
-    if (!S_ISDIR(entry.stx_mode) || mountPoint)
-        return kept(walk, name); // a socket, a pipe, a device, a mount
+    const std::pair<dev_t, ino_t> identity = {makedev(entry.stx_dev_major, entry.stx_dev_minor),
+                                              entry.stx_ino};
+    if (!S_ISDIR(entry.stx_mode) || mountPoint
+        || std::find(walk.keep.begin(), walk.keep.end(), identity) != walk.keep.end())
+        return kept(walk, name); // a socket, a pipe, a device, a mount, a protected folder
     if (walk.depth >= deepest) {
         errno = ELOOP;
         return failed(walk, name);
@@ -166,7 +171,8 @@ Platform::Leftovers failedAt(const QString &path)
 // Empties the folder open as `folder` (found at `name`), then removes the folder itself when
 // it is empty and `name` still names it: never its parents, never what was put in its place.
 // The uninstaller's own folder may stay; a whole tree that stays is told.
-Platform::Leftovers walkFrom(int folder, const QByteArray &name, RemovalWalk::Hidden hidden)
+Platform::Leftovers walkFrom(int folder, const QByteArray &name, RemovalWalk::Hidden hidden,
+                             const QStringList &keep)
 {
     struct stat opened = {};
     if (fstat(folder, &opened) != 0)
@@ -175,8 +181,14 @@ Platform::Leftovers walkFrom(int folder, const QByteArray &name, RemovalWalk::Hi
                  mountOf(folder),
                  hidden == RemovalWalk::Hidden::Keep,
                  {},
+                 {},
                  name.toStdString(),
                  0};
+    for (const QString &each : keep) {
+        struct stat kept = {};
+        if (::stat(QFile::encodeName(each).constData(), &kept) == 0 && S_ISDIR(kept.st_mode))
+            walk.keep.emplace_back(kept.st_dev, kept.st_ino);
+    }
     struct stat named = {};
     if (emptyFolder(folder, walk) && lstat(name.constData(), &named) == 0
         && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
@@ -187,7 +199,7 @@ Platform::Leftovers walkFrom(int folder, const QByteArray &name, RemovalWalk::Hi
 } // namespace
 
 namespace RemovalWalk {
-Platform::Leftovers removeTree(const QString &path, Hidden hidden)
+Platform::Leftovers removeTree(const QString &path, Hidden hidden, const QStringList &keep)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat entry = {};
@@ -223,18 +235,19 @@ Platform::Leftovers removeTree(const QString &path, Hidden hidden)
     if (mounted)
         left.kept << path;
     else
-        left = walkFrom(folder, name, hidden);
+        left = walkFrom(folder, name, hidden, keep);
     close(folder);
     return left;
 }
 
-Platform::Leftovers removeTreeAt(int folder, const QString &path, Hidden hidden)
+Platform::Leftovers removeTreeAt(int folder, const QString &path, Hidden hidden,
+                                 const QStringList &keep)
 {
     // A descriptor of its own: the walk's listing must not move the caller's position.
     const int walked = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (walked < 0)
         return failedAt(path);
-    Platform::Leftovers left = walkFrom(walked, QFile::encodeName(path), hidden);
+    Platform::Leftovers left = walkFrom(walked, QFile::encodeName(path), hidden, keep);
     close(walked);
     return left;
 }

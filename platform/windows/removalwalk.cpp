@@ -23,7 +23,7 @@ QStringList paths(const std::vector<std::wstring> &entries)
 } // namespace
 
 namespace RemovalWalk {
-Platform::Leftovers removeTree(const QString &path, Hidden hidden)
+Platform::Leftovers removeTree(const QString &path, Hidden hidden, const QStringList &keep)
 {
     Platform::Leftovers left;
     if (path.isEmpty()) {
@@ -33,8 +33,11 @@ Platform::Leftovers removeTree(const QString &path, Hidden hidden)
     // The walk itself is plain Win32 over handles (win32api.cpp); only the path is Qt's.
     const QString native =
         QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    std::vector<std::wstring> kept;
+    for (const QString &folder : keep)
+        kept.push_back(QDir::toNativeSeparators(folder).toStdWString());
     const Win32::Leftovers walked = Win32::removeTree(native.toStdWString(), hidden == Hidden::Keep,
-                                                      listedHook ? relayListed : nullptr);
+                                                      listedHook ? relayListed : nullptr, kept);
     left.wasThere = walked.wasThere;
     left.kept = paths(walked.kept);
     left.failed = paths(walked.failed);

@@ -133,27 +133,27 @@ Platform::Leftovers WindowsPlatform::deleteEntry(const QString &path)
     const Win32::Deleted deleted =
         isFullPath(path) ? Win32::deleteEntry(native(path)) : Win32::Deleted::Failed;
     left.wasThere = deleted != Win32::Deleted::Absent;
-    if (deleted == Win32::Deleted::Folder)
+    if (deleted == Win32::Deleted::Folder || deleted == Win32::Deleted::NotItself)
         left.kept << path;
     else if (deleted == Win32::Deleted::Failed)
         left.failed << path;
     return left;
 }
 
-Platform::Leftovers WindowsPlatform::removeTree(const QString &path)
+Platform::Leftovers WindowsPlatform::removeTree(const QString &path, const QStringList &keep)
 {
     if (isFullPath(path))
-        return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove);
+        return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove, keep);
     Leftovers left;
     left.failed << path;
     return left;
 }
 
-Platform::Leftovers WindowsPlatform::emptyProgramFolder()
+Platform::Leftovers WindowsPlatform::emptyProgramFolder(const QStringList &keep)
 {
     const QString folder = programFolder();
     if (!folder.isEmpty())
-        return RemovalWalk::removeTree(folder);
+        return RemovalWalk::removeTree(folder, RemovalWalk::Hidden::Keep, keep);
     Leftovers left;
     left.kept << folder;
     return left;

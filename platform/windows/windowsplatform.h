@@ -20,8 +20,8 @@ public:
 
     // In this process, through handles opened as reparse points.
     Leftovers deleteEntry(const QString &path) override;
-    Leftovers removeTree(const QString &path) override;
-    Leftovers emptyProgramFolder() override;
+    Leftovers removeTree(const QString &path, const QStringList &keep) override;
+    Leftovers emptyProgramFolder(const QStringList &keep) override;
 
     // The shell's special folders, the system's own lists of folders.
     QString folderPath(Folder folder) override;

@@ -101,13 +101,13 @@ Platform::Leftovers RecordingPlatform::deleteEntry(const QString &path)
     return leaving.value(path);
 }
 
-Platform::Leftovers RecordingPlatform::removeTree(const QString &path)
+Platform::Leftovers RecordingPlatform::removeTree(const QString &path, const QStringList &)
 {
     record(QStringLiteral("removeTree ") + path);
     return leaving.value(path);
 }
 
-Platform::Leftovers RecordingPlatform::emptyProgramFolder()
+Platform::Leftovers RecordingPlatform::emptyProgramFolder(const QStringList &)
 {
     record(QStringLiteral("emptyProgramFolder"));
     return leaving.value(ownFolder);

@@ -58,8 +58,8 @@ public:
 
     // Logged; they leave what `leaving` says (emptyProgramFolder: of `ownFolder`).
     Leftovers deleteEntry(const QString &path) override;
-    Leftovers removeTree(const QString &path) override;
-    Leftovers emptyProgramFolder() override;
+    Leftovers removeTree(const QString &path, const QStringList &keep) override;
+    Leftovers emptyProgramFolder(const QStringList &keep) override;
 
     // From `folders` and `ownFolder` (no system folders); full paths of either system.
     QString folderPath(Folder folder) override;

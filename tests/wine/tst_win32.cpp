@@ -498,9 +498,20 @@ void protectedFolders()
           "a group folder is plain, a link or a mount point is not");
     Win32::removeTree(tree, false, nullptr);
     check(exists(oneDrive + L"\\canary.txt"), "the walk does not go through a link inside it");
+    // Nor where the system cannot tell where a folder lies (Wine, past about 260 characters):
+    // such a folder is kept, not entered.
+    std::wstring deep = L"\\\\?\\" + tree;
+    for (int level = 0; level < 8; ++level)
+        CreateDirectoryW((deep += L"\\a folder name of forty characters, or so").c_str(), nullptr);
+    const bool linkedDeep = folderLink(deep + L"\\inside", oneDrive);
+    const Win32::Leftovers deepLeft = Win32::removeTree(L"\\\\?\\" + tree, false, nullptr);
+    check(linkedDeep && exists(oneDrive + L"\\canary.txt") && !deepLeft.kept.empty(),
+          "a link past 260 characters is not followed, and is told");
+    if (linkedDeep)
+        removeLink(deep + L"\\inside");
     removeLink(sameVolume);
     removeLink(tree + L"\\inside");
-    RemoveDirectoryW(tree.c_str());
+    onHost(L"rm -rf", {tree}); // deeper than RemoveDirectoryW reaches
     DeleteFileW((oneDrive + L"\\canary.txt").c_str());
 
     for (const auto &[name, value] : cleared)
@@ -564,6 +575,23 @@ void checkedPrograms()
               && exists(folder + L"\\homework.txt"),
           "del leaves a link to a folder, and its files");
     removeLink(linked);
+    // A link to a file in the shortcut's name: under Wine a host link opens as the file it
+    // leads to, and only the path the system reports tells them apart.
+    writeFile(folder + L"\\report.doc");
+    writeFile(work + L"\\plain.lnk");
+    const Win32::Deleted toFile = folderLink(linked, folder + L"\\report.doc")
+                                      ? Win32::deleteEntry(linked)
+                                      : Win32::Deleted::Failed;
+    check((toFile == Win32::Deleted::NotItself
+           || (toFile == Win32::Deleted::Removed && !exists(linked)))
+              && exists(folder + L"\\report.doc"),
+          "del of a link to a file leaves the file it leads to");
+    check(Win32::deleteEntry(work + L"\\plain.lnk") == Win32::Deleted::Removed
+              && !exists(work + L"\\plain.lnk"),
+          "del of a plain file removes it");
+    if (exists(linked))
+        removeLink(linked);
+    DeleteFileW((folder + L"\\report.doc").c_str());
     for (const wchar_t *file : {L"\\setup.exe.bat", L"\\missing.lnk.bat"})
         DeleteFileW((work + file).c_str());
     DeleteFileW((folder + L"\\homework.txt").c_str());

@@ -16,8 +16,11 @@ public:
     QFunctionPointer exportedAddress(void *, const char *) override { return nullptr; }
     std::optional<int> exitStatus(ProcessId) override { return std::nullopt; }
     Leftovers deleteEntry(const QString &path) override { return untouched(path); }
-    Leftovers removeTree(const QString &path) override { return untouched(path); }
-    Leftovers emptyProgramFolder() override { return untouched({}); }
+    Leftovers removeTree(const QString &path, const QStringList &) override
+    {
+        return untouched(path);
+    }
+    Leftovers emptyProgramFolder(const QStringList &) override { return untouched({}); }
     QString folderPath(Folder) override { return {}; }
     QString programFolder() override { return {}; }
     QString productFolder() override { return {}; }

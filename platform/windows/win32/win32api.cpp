@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <shlobj.h>
 #include <utility>
 #include <vector>
@@ -16,8 +17,16 @@ struct Walk
     bool keepHidden;
     void (*listed)(const std::wstring &folder);
     BY_HANDLE_FILE_INFORMATION self; // the running program's file, which Windows keeps
+    std::vector<std::wstring> keep;  // folders never entered, by the paths the system reports
     Win32::Leftovers left;
 };
+
+bool samePath(const std::wstring &a, const std::wstring &b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE)
+           == CSTR_EQUAL;
+}
 constexpr int deepest = 1000; // deeper than that stays: the walk recurses once a level
 
 // Opens `name` in the open folder as itself; an empty name opens the folder once more.
@@ -120,12 +129,14 @@ bool removeOpenEntry(HANDLE entry, const std::wstring &path, Walk &walk, int dep
             return false;
         return failed(walk, path);
     }
-    // A folder must be where the system says it is, where it can tell (not always for very
-    // long paths): under Wine a host link shows as a plain folder, and what it leads to is not
-    // the walk's.
+    // A folder must be where the system says it is: under Wine a host link shows as a plain
+    // folder, and what it leads to is not the walk's. Where the system cannot tell (Wine, past
+    // about 260 characters), it is not entered either; nor is a protected folder met inside.
     const std::wstring real = Win32::finalPath(entry);
-    if (depth > 0 && !real.empty() && !parentReal.empty()
-        && !Win32::isNamedIn(real, parentReal, ownName)) {
+    if (depth > 0
+        && (!Win32::isNamedIn(real, parentReal, ownName)
+            || std::any_of(walk.keep.begin(), walk.keep.end(),
+                           [&real](const std::wstring &kept) { return samePath(real, kept); }))) {
         walk.left.kept.push_back(path);
         return false;
     }
@@ -320,7 +331,8 @@ void messageBox(const std::wstring &title, const std::wstring &text, bool warnin
 }
 
 Leftovers removeTree(const std::wstring &path, bool keepHidden,
-                     void (*listed)(const std::wstring &folder))
+                     void (*listed)(const std::wstring &folder),
+                     const std::vector<std::wstring> &keep)
 {
     // The uninstaller's folder is usually its current folder, which opens only without DELETE.
     HANDLE root = INVALID_HANDLE_VALUE;
@@ -340,7 +352,10 @@ Leftovers removeTree(const std::wstring &path, bool keepHidden,
             left.failed.push_back(path);
         return left;
     }
-    Walk walk = {keepHidden, listed, {}, {}};
+    Walk walk = {keepHidden, listed, {}, {}, {}};
+    for (const std::wstring &folder : keep)
+        if (const std::wstring real = resolvedPath(folder); !real.empty())
+            walk.keep.push_back(real);
     const std::wstring self = programFile();
     HANDLE own = CreateFileW(self.c_str(), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -352,6 +367,17 @@ Leftovers removeTree(const std::wstring &path, bool keepHidden,
     removeOpenEntry(root, path, walk, 0);
     CloseHandle(root);
     return walk.left;
+}
+
+// Whether the open entry is where `path` names it, by the paths the system reports.
+bool isNamedHere(HANDLE entry, const std::wstring &path)
+{
+    const std::wstring::size_type slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash == 0)
+        return false;
+    // "C:\x" lies in the drive's root, "C:\".
+    const std::wstring parent = path.substr(0, path[slash - 1] == L':' ? slash + 1 : slash);
+    return isNamedIn(finalPath(entry), resolvedPath(parent), path.substr(slash + 1));
 }
 
 Deleted deleteEntry(const std::wstring &path)
@@ -371,6 +397,8 @@ Deleted deleteEntry(const std::wstring &path)
         deleted = Deleted::Failed;
     else if (about.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         deleted = Deleted::Folder;
+    else if (!(about.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !isNamedHere(entry, path))
+        deleted = Deleted::NotItself; // what a link Wine shows as a file leads to
     else {
         if (about.FileAttributes & FILE_ATTRIBUTE_READONLY) { // /F: read-only files too
             about.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);

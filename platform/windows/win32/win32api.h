@@ -75,7 +75,10 @@ bool isVolumeRoot(const std::wstring &folder);
 // The path the system reports for an open entry, every link and junction on the way resolved
 // (`\\?\` left off); empty when it cannot tell.
 std::wstring finalPath(void *entry);
-// Whether `real` is what `parentReal` and `name` spell (a link Wine shows as a folder is not).
+// The same for what `path` leads to; empty when it is not there or the system cannot tell.
+std::wstring resolvedPath(const std::wstring &path);
+// Whether `real` is what `parentReal` and `name` spell (a link Wine shows as a folder is not);
+// not when either is unknown.
 bool isNamedIn(const std::wstring &real, const std::wstring &parentReal, const std::wstring &name);
 
 // Whether `path` is, as itself, a regular file: no folder, link or junction.
@@ -118,18 +121,23 @@ struct Leftovers
 // hidden entries too when `keepHidden`. `listed` is called with each folder's path after the
 // folder is listed, before its entries are opened. Hidden entries it keeps and the running
 // program's own file, which Windows does not let go, are meant to stay and go unsaid.
+// A folder the system reports at another place than its name says, or at no place it can
+// tell, is not entered: kept. So is one that is one of `keep` (resolvedPath).
 Leftovers removeTree(const std::wstring &path, bool keepHidden,
-                     void (*listed)(const std::wstring &folder));
+                     void (*listed)(const std::wstring &folder),
+                     const std::vector<std::wstring> &keep = {});
 
 enum class Deleted
 {
     Removed,
-    Absent, // nothing of that name was there
-    Folder, // a folder, or a link or junction to one: not an entry del removes
+    Absent,    // nothing of that name was there
+    Folder,    // a folder, or a link or junction to one: not an entry del removes
+    NotItself, // the system reports it elsewhere, or cannot tell where (Wine's host links)
     Failed
 };
 // Deletes the entry at `path` as itself, as del /Q /F means it: a file, read-only too, or a
-// link to a file; a folder, or a link or junction to one, stays.
+// link to a file; a folder, or a link or junction to one, stays, and so does a file the system
+// does not report at `path`.
 Deleted deleteEntry(const std::wstring &path);
 
 // Creates the named mutex and keeps it for the rest of the process's life.

@@ -251,10 +251,18 @@ std::wstring finalPath(void *entry)
                                           : std::wstring();
 }
 
+std::wstring resolvedPath(const std::wstring &path)
+{
+    std::wstring real;
+    return finalPathOf(path, real) ? real : std::wstring();
+}
+
 bool isNamedIn(const std::wstring &real, const std::wstring &parentReal, const std::wstring &name)
 {
+    if (real.empty() || parentReal.empty())
+        return false; // where the system cannot tell, nothing is taken to be where it is named
     std::wstring named = parentReal;
-    if (named.empty() || named.back() != L'\\')
+    if (named.back() != L'\\')
         named += L'\\';
     named += name;
     return !real.empty() && real.size() == named.size()
@@ -308,10 +316,18 @@ std::vector<std::wstring> systemFolders()
 
 bool isOrHoldsAny(const std::wstring &folder, const std::vector<std::wstring> &others)
 {
-    std::wstring real;
-    DWORD attributes = 0;
-    if (!finalPathOf(folder, real, &attributes) || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    HANDLE entry = openEntry(folder, true);
+    if (entry == INVALID_HANDLE_VALUE)
+        return false; // nothing there
+    std::wstring real = finalPath(entry);
+    FILE_BASIC_INFO about = {};
+    const bool isFolder = GetFileInformationByHandleEx(entry, FileBasicInfo, &about, sizeof(about))
+                          && (about.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(entry);
+    if (!isFolder)
         return false;
+    if (real.empty())
+        return true; // where it lies cannot be told: it may be any of them
     // The path the system reports for a handle has every link, junction, short name and odd
     // spelling on the way resolved: the folders that hold what it leads to are exactly its
     // leading parts. So one look at each of `others` tells, however it was spelled or reached.
