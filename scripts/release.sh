@@ -43,8 +43,11 @@ lay_out() {
     cp -r "$build/launcher/." "$1/launcher/"
 }
 # entries FOLDER: every entry of FOLDER that is not a folder, SHA256SUMS aside, one relative
-# path a line; a link is listed as itself, never followed.
-entries() { (cd "$1" && find . -mindepth 1 ! -type d ! -path ./SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort); }
+# path each, NUL-terminated (a name may hold a line feed); a link is listed as itself, never
+# followed.
+entries() { (cd "$1" && find . -mindepth 1 ! -type d ! -path ./SHA256SUMS -print0 | sed -z 's|^\./||' | LC_ALL=C sort -z); }
+# shown NAME: the name as a line may show it, control characters escaped.
+shown() { if [[ $1 == *[[:cntrl:]]* ]]; then printf '%q' "$1"; else printf '%s' "$1"; fi; }
 # description FILE: what the signature names it, as the programs' version information does.
 description() {
     local base
@@ -113,13 +116,13 @@ release() {
     partial=$(mktemp -d "$dist/.$name.partial-XXXXXX")
     lay_out "$partial"
     if [ -n "${ZELVANE_SIGN_PKCS12:-}" ]; then
-        while IFS= read -r file; do
+        while IFS= read -r -d '' file; do
             signable "$file" || continue
             sign "$file"
             count=$((count + 1))
         done < <(entries "$partial")
     fi
-    entries "$partial" | (cd "$partial" && xargs -d '\n' sha256sum --) >"$scratch/SHA256SUMS"
+    entries "$partial" | (cd "$partial" && xargs -0 sha256sum --) >"$scratch/SHA256SUMS"
     mv "$scratch/SHA256SUMS" "$partial/SHA256SUMS"
     chmod -R u=rwX,go=rX "$partial"
     if [ -e "$dist/$name" ] || [ -L "$dist/$name" ]; then
@@ -174,7 +177,9 @@ difference() {
 # and received); status 1 when it is not the same.
 compare() {
     local file=$1 got=$dir/$1 want=$built/$1 how=""
-    if ! grep -qxF -- "$file" <<<"$received"; then
+    if [[ $file == *[[:cntrl:]]* ]]; then
+        echo "EXTRA    $(shown "$file"): a name with a control character is no release's" && return 1
+    elif [ -z "${received[$file]+x}" ]; then
         echo "MISSING  $file" && return 1
     elif [ ! -f "$want" ]; then
         echo "EXTRA    $file: not one of the built files" && return 1
@@ -198,15 +203,19 @@ compare() {
 }
 
 verify() {
-    local dir=$1 built=$scratch/built received file listed differ=0 total=0
+    local dir=$1 built=$scratch/built file listed differ=0 total=0 names=""
+    local -A received=()
     [ -d "$dir" ] || fail "verify: no folder $dir"
     lay_out "$built"
-    received=$(entries "$dir")
-    while IFS= read -r file; do
-        [ -n "$file" ] || continue
+    # By name, NUL-separated: a name holding a line feed is one name, not two.
+    while IFS= read -r -d '' file; do
+        received[$file]=1
+        [[ $file == *[[:cntrl:]]* ]] || names+=$file$'\n'
+    done < <(entries "$dir")
+    while IFS= read -r -d '' file; do
         total=$((total + 1))
         compare "$file" || differ=$((differ + 1))
-    done < <(printf '%s\n%s\n' "$received" "$(entries "$built")" | LC_ALL=C sort -u)
+    done < <({ entries "$dir"; entries "$built"; } | LC_ALL=C sort -zu)
 
     # SHA256SUMS: exactly the release's files, each with its hash.
     if [ ! -e "$dir/SHA256SUMS" ] && [ ! -L "$dir/SHA256SUMS" ]; then
@@ -217,7 +226,7 @@ verify() {
         differ=$((differ + 1))
     else
         listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$dir/SHA256SUMS" | LC_ALL=C sort)
-        if [ "$listed" != "$received" ] || [ "$(wc -l <"$dir/SHA256SUMS")" != "$(grep -c . <<<"$received")" ]; then
+        if [ "$listed" != "${names%$'\n'}" ] || [ "$(wc -l <"$dir/SHA256SUMS")" != "${#received[@]}" ]; then
             echo "DIFF     SHA256SUMS: it does not list exactly the release's files"
             differ=$((differ + 1))
         elif ! (cd "$dir" && sha256sum --check --strict --quiet SHA256SUMS) >"$scratch/sums.log" 2>&1; then

@@ -166,6 +166,16 @@ check "  the link in uninstaller.exe's place" has "$work/verify-tampered.log" '^
 check "  SHA256SUMS, which no longer fits" has "$work/verify-tampered.log" '^DIFF +SHA256SUMS'
 check "  and the untouched files as the same" has "$work/verify-tampered.log" '^same +launcher/launcher\.exe \(signed\)$'
 
+# An extra file whose name holds a line feed, made to read, line by line, as two files the
+# release holds, with SHA256SUMS to match: one name all the same, and no release's.
+odd=$work/odd-name
+cp -r "$signed" "$odd"
+cp "$odd/installer.exe" "$odd/launcher/"$'launcher.exe\ninstaller.exe'
+grep -E '  (installer\.exe|launcher/launcher\.exe)$' "$odd/SHA256SUMS" >>"$odd/SHA256SUMS"
+verify verify-odd-name "$odd"
+check "verify finds a file named with a line feed, status 1" test $? -eq 1
+check "  naming it an extra file" has "$work/verify-odd-name.log" '^EXTRA +.*launcher\.exe\\ninstaller\.exe.*control character'
+
 # Wine's WinVerifyTrust checks the signature and the file's digest as Windows does, but not that
 # the chain ends in a root the machine trusts: that is osslsigncode's check above.
 echo "Windows' own trust check (WinVerifyTrust, under Wine)"
