@@ -123,6 +123,21 @@ for row in "noexport|Warning!|launcher-warning" "|Error|launcher-error"; do
     fi
 done
 
+# A library others may change is not loaded: its code would run in the user's name.
+run_launcher sample
+chmod o+w "$updates/orvixupdate.dll"
+wine "$updates/launcher.exe" &
+box=$!
+if wait_window Error; then
+    shoot launcher-refused
+    xdotool key --window "$WINDOW" Return 2>/dev/null
+    check "a library others may change: the \"Error\" box, and the launcher ends" finished "$box" 10
+    check "  the library never ran" test ! -e "$updates/orvixupdate.log"
+else
+    check "a library others may change: the \"Error\" box shows" false
+    kill "$box" 2>/dev/null
+fi
+
 # The library makes the application object and closes boxes with its timer: that works only
 # when the launcher and the library share one QtCore.
 run_launcher ownapp
