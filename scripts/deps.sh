@@ -5,7 +5,7 @@
 #            CJK fonts the windows' Chinese texts are drawn with
 #   test     scripts/test.sh: the formatting check, and the Win32 suite, cross-built with
 #            MinGW-w64 and run under Wine
-#   bench    scripts/bench.sh: an X display of its own (Xvfb)
+#   bench    scripts/bench.sh: an X display of its own (Xvfb), and NSIS for the peer installer
 #   windows  scripts/windows.sh: Qt for Windows built from Debian's source (dpkg-dev, MinGW-w64),
 #            the suites under Wine, and the whole runs, clicked with xdotool and photographed
 #            with ImageMagick on Xvfb, and the signed release's tests (a timestamp server on socat)
@@ -15,7 +15,7 @@ set -euo pipefail
 declare -A part=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk"
     [test]="clang-format procps g++-mingw-w64-x86-64 wine wine64"
-    [bench]="xvfb xauth"
+    [bench]="xvfb xauth nsis"
     [windows]="dpkg-dev g++-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick osslsigncode openssl socat"
     [release]="osslsigncode openssl"
 )

@@ -359,7 +359,17 @@ void tst_RemovalWalk::deepTree()
         deep += u"/d%1"_s.arg(level);
     QVERIFY(QDir().mkpath(deep));
     touch(deep + u"/bottom.txt"_s);
-    RemovalWalk::removeTree(product);
+    const Platform::Leftovers left = RemovalWalk::removeTree(product);
+#ifdef Q_OS_WIN
+    // Wine reports no path for a handle past about 260 characters: a folder whose place the
+    // system cannot tell is not entered, and is told. Windows tells, and all goes.
+    if (!left.kept.isEmpty()) {
+        QVERIFY(QFileInfo::exists(deep));
+        QVERIFY(left.failed.isEmpty());
+        return;
+    }
+#endif
+    QVERIFY(left.nothingStays());
     QVERIFY(!QFileInfo::exists(product));
 }
 
