@@ -1,5 +1,5 @@
 // The floor for a first window on Windows: a plain Win32 program that registers one class and
-// shows one window of the welcome window's size, nothing else.
+// shows one window of the welcome window's size, nothing else. "--end": ends at once.
 #include <windows.h>
 
 namespace {
@@ -13,12 +13,15 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR line, int show)
 {
+    if (lstrcmpA(line, "--end") == 0)
+        return 0; // a process and nothing else: what every start pays
+
     WNDCLASSW kind = {};
     kind.lpfnWndProc = handle;
     kind.hInstance = instance;
-    kind.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    kind.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     kind.lpszClassName = L"ZelvaneFloor";
     RegisterClassW(&kind);
