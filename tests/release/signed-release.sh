@@ -171,7 +171,8 @@ check "  and the untouched files as the same" has "$work/verify-tampered.log" '^
 odd=$work/odd-name
 cp -r "$signed" "$odd"
 cp "$odd/installer.exe" "$odd/launcher/"$'launcher.exe\ninstaller.exe'
-grep -E '  (installer\.exe|launcher/launcher\.exe)$' "$odd/SHA256SUMS" >>"$odd/SHA256SUMS"
+grep -E '  (installer\.exe|launcher/launcher\.exe)$' "$odd/SHA256SUMS" >"$work/odd-sums"
+cat "$work/odd-sums" >>"$odd/SHA256SUMS"
 verify verify-odd-name "$odd"
 check "verify finds a file named with a line feed, status 1" test $? -eq 1
 check "  naming it an extra file" has "$work/verify-odd-name.log" '^EXTRA +.*launcher\.exe\\ninstaller\.exe.*control character'
