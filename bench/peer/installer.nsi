@@ -2,6 +2,7 @@
 ; welcome page with its picture, an install page and a finish page. Built by
 ; bench/windows-bench.sh with makensis; only its first window is measured.
 Unicode true
+Target amd64-unicode ; Wine here runs 64-bit programs only (no wine32)
 !include "MUI2.nsh"
 
 Name "Zelvane 2.0"
