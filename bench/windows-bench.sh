@@ -14,7 +14,7 @@ work=$build/bench-runs
 rm -rf "$work" && mkdir -p "$work"
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }
-wineserver -p # one server for every run, so no run pays for starting it
+wineserver -p 2>/dev/null || true # one server for every run (one left running is as good)
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 now() { date +%s%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
