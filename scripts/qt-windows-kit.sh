@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-static}
 case $kind in
-static) revision=r2 ;;
+static) revision=r3 ;; # r3: no GPU query before the first window
 shared) revision=r2 ;; # r2: mpr delay-loaded too
 *) echo "usage: $0 static|shared" >&2; exit 2 ;;
 esac
@@ -78,6 +78,13 @@ step "The source package is incomplete or does not verify; remove $cache/.buildi
     dpkg-source -x qt6-base_*.dsc src
 step "scripts/qt-windows/no-wintab.patch no longer fits this qt6-base ($version): refresh the patch." \
     patch -d src -p1 --quiet --batch -i "$root/scripts/qt-windows/no-wintab.patch"
+# Without OpenGL no window is to be moved to the GPU's screen (QTBUG-50371): asking which that is
+# makes a Direct3D device before the first window, 130 to 280 ms under Wine. Only the static
+# programs show main windows; the launcher's shared Qt shows boxes, which Qt never moves.
+if [ "$kind" = static ]; then
+    step "scripts/qt-windows/no-gpu-query.patch no longer fits this qt6-base ($version): refresh the patch." \
+        patch -d src -p1 --quiet --batch -i "$root/scripts/qt-windows/no-gpu-query.patch"
+fi
 
 toolchain=$work/mingw-posix.cmake
 sed -e 's/x86_64-w64-mingw32-gcc)/x86_64-w64-mingw32-gcc-posix)/' \
