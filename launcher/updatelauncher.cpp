@@ -79,9 +79,8 @@ int UpdateLauncher::run()
 
     // From the launcher's own folder only, proven to hold the running launcher: a library
     // planted elsewhere, or under another name, is never loaded. An own folder that cannot be
-    // proven is no folder at all, never the current one.
-    // Like setup.exe, it must be the user's or the system's, and nobody else's to change: its
-    // code runs in the user's name.
+    // proven is no folder at all, never the current one. Like setup.exe, the library must be
+    // the user's or the system's and nobody else's to change: its code runs in the user's name.
     const QString own = platform().programFolder();
     const QDir ownFolder(own);
     const QString libraryFile = own.isEmpty() ? QString() : ownFolder.filePath(fileName);

@@ -48,6 +48,8 @@ public:
         // Meant to go, but could not: in use, access denied, read-only, nested too deep.
         QStringList failed;
         bool nothingStays() const { return kept.isEmpty() && failed.isEmpty(); }
+        static Leftovers failedAt(const QString &path) { return {true, {}, {path}}; }
+        static Leftovers keptAt(const QString &path) { return {true, {path}, {}}; }
     };
 
     virtual ~Platform();

@@ -61,6 +61,7 @@ QList<Removal> uninstallerRemovals()
             {Kind::Group, Folder::Programs, groupName()},
             {Kind::Shortcut, Folder::Startup, shortcutName()}};
 }
+
 QString unfitText(Platform::Unfit why)
 {
     switch (why) {

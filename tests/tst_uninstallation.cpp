@@ -127,12 +127,7 @@ void tst_Uninstallation::protectedOrUnprovenFolderIsNotEmptied_data()
     QTest::addColumn<QString>("atStart"); // the folder the program was found in at start
     QTest::addColumn<bool>("volumeRoot");
     QTest::addColumn<Result>("result");
-    QTest::newRow("home") << "home"
-                          << "home" << false << Result::Protected;
-    QTest::newRow("Desktop") << "home/Desktop"
-                             << "home/Desktop" << false << Result::Protected;
-    QTest::newRow("holds the home") << "."
-                                    << "." << false << Result::Protected;
+    // The home, its Desktop and a folder holding it: tst_uninstaller, by the box they give.
     QTest::newRow("on PATH") << "home/Zelvane2.0"
                              << "home/Zelvane2.0" << false << Result::Protected;
     QTest::newRow("a disk of its own") << "home/Zelvane2.0"

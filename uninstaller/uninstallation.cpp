@@ -26,19 +26,25 @@ Uninstallation::Uninstallation(const QString &folderAtStart) : ownFolderAtStart(
 
 QList<Uninstallation::Step> Uninstallation::run() const
 {
+    // Asked of the system once: as root this reads every account's folders.
+    const QStringList wellKnown = ProductFolder::wellKnownFolders();
     QList<Step> report;
     for (const Product::Removal &removal : Product::uninstallerRemovals()) {
-        switch (removal.kind) {
-        case Product::Removal::Kind::OwnFolder:
-            report << emptyOwnFolder();
-            break;
-        case Product::Removal::Kind::Shortcut:
-            report << removeShortcut(removal);
-            break;
-        case Product::Removal::Kind::Group:
-            report << removeGroup(removal);
-            break;
+        Step step;
+        step.removal = removal;
+        if (removal.kind == Product::Removal::Kind::OwnFolder) {
+            emptyOwnFolder(step, wellKnown);
+        } else if (const QString folder = platform().folderPath(removal.folder);
+                   !platform().isFullPath(folder)) {
+            step.result = Result::Unknown; // never "<name>" at a root or in the current folder
+        } else {
+            step.path = QDir(folder).filePath(removal.name);
+            if (removal.kind == Product::Removal::Kind::Shortcut)
+                removeShortcut(step);
+            else
+                removeGroup(step, folder, wellKnown);
         }
+        report << step;
     }
     return report;
 }
@@ -49,18 +55,15 @@ bool Uninstallation::isWorthTelling(const Step &step)
            && step.result != Result::Unknown;
 }
 
-Uninstallation::Step Uninstallation::emptyOwnFolder() const
+void Uninstallation::emptyOwnFolder(Step &step, const QStringList &wellKnown) const
 {
-    Step step;
-    step.removal = {Product::Removal::Kind::OwnFolder, {}, {}};
     step.path = platform().productFolder();
     // Only the folder proven to hold this very program, and never one that is not the
     // product's own, such as the home folder or a folder on PATH.
     if (step.path.isEmpty() || step.path != ownFolderAtStart) {
         step.result = Result::Unproven;
-        return step;
+        return;
     }
-    const QStringList wellKnown = ProductFolder::wellKnownFolders();
     switch (ProductFolder::verdict(step.path, wellKnown)) {
     case ProductFolder::Verdict::NoFolder:
         step.result = Result::Unproven;
@@ -75,42 +78,24 @@ Uninstallation::Step Uninstallation::emptyOwnFolder() const
         take(step, platform().emptyProgramFolder(wellKnown)); // an alias met inside stays too
         break;
     }
-    return step;
 }
 
-Uninstallation::Step Uninstallation::removeShortcut(const Product::Removal &removal) const
+void Uninstallation::removeShortcut(Step &step) const
 {
-    Step step;
-    step.removal = removal;
-    const QString folder = platform().folderPath(removal.folder);
-    if (!platform().isFullPath(folder)) {
-        step.result = Result::Unknown; // not "<shortcut>" at the root or in the current folder
-        return step;
-    }
-    step.path = QDir(folder).filePath(removal.name);
     take(step, platform().deleteEntry(step.path));
     if (step.result == Result::KeptWhole)
         step.result = Result::NotAFile;
-    return step;
 }
 
-Uninstallation::Step Uninstallation::removeGroup(const Product::Removal &removal) const
+void Uninstallation::removeGroup(Step &step, const QString &programs,
+                                 const QStringList &wellKnown) const
 {
-    Step step;
-    step.removal = removal;
-    const QString programs = platform().folderPath(removal.folder);
-    if (!platform().isFullPath(programs)) {
-        step.result = Result::Unknown; // never a group relative to the current folder
-        return step;
-    }
-    step.path = QDir(programs).filePath(removal.name);
     // A link, junction or mount in the group's name leads elsewhere: the group stays.
     const QFileInfo group(step.path);
     if ((group.exists() || group.isSymLink())
-        && !platform().isPlainFolderIn(programs, removal.name)) {
+        && !platform().isPlainFolderIn(programs, step.removal.name)) {
         step.result = Result::KeptWhole;
-        return step;
+        return;
     }
-    take(step, platform().removeTree(step.path, ProductFolder::wellKnownFolders()));
-    return step;
+    take(step, platform().removeTree(step.path, wellKnown));
 }

@@ -45,9 +45,11 @@ public:
     static bool isWorthTelling(const Step &step);
 
 private:
-    Step emptyOwnFolder() const;
-    Step removeShortcut(const Product::Removal &removal) const;
-    Step removeGroup(const Product::Removal &removal) const;
+    // Each fills in the step it is given: its path (for the shortcut and the group, already
+    // there), its result and what stayed.
+    void emptyOwnFolder(Step &step, const QStringList &wellKnown) const;
+    void removeShortcut(Step &step) const;
+    void removeGroup(Step &step, const QString &programs, const QStringList &wellKnown) const;
 
     QString ownFolderAtStart;
 };

@@ -111,11 +111,9 @@ std::optional<int> PosixPlatform::exitStatus(ProcessId process)
 
 Platform::Leftovers PosixPlatform::deleteEntry(const QString &path)
 {
+    if (!isFullPath(path))
+        return Leftovers::failedAt(path);
     Leftovers left;
-    if (!isFullPath(path)) {
-        left.failed << path;
-        return left;
-    }
     // That one entry, a file or a link to one, as itself; a folder, or a link to one, stays.
     struct stat entry = {}, leadsTo = {};
     const QByteArray name = QFile::encodeName(path);
@@ -137,9 +135,7 @@ Platform::Leftovers PosixPlatform::removeTree(const QString &path, const QString
 {
     if (isFullPath(path))
         return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove, keep);
-    Leftovers left;
-    left.failed << path;
-    return left;
+    return Leftovers::failedAt(path);
 }
 
 Platform::Leftovers PosixPlatform::emptyProgramFolder(const QStringList &keep)
@@ -148,9 +144,7 @@ Platform::Leftovers PosixPlatform::emptyProgramFolder(const QStringList &keep)
     if (own.isProven() && !own.isMountRoot())
         return RemovalWalk::removeTreeAt(own.descriptor(), own.path(), RemovalWalk::Hidden::Keep,
                                          keep);
-    Leftovers left;
-    left.kept << own.path();
-    return left;
+    return Leftovers::keptAt(own.path());
 }
 
 QString PosixPlatform::folderPath(Folder folder)

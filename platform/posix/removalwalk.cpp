@@ -161,13 +161,6 @@ bool emptyFolder(int folder, Walk &walk)
     return empty;
 }
 
-Platform::Leftovers failedAt(const QString &path)
-{
-    Platform::Leftovers left;
-    left.failed << path;
-    return left;
-}
-
 // Empties the folder open as `folder` (found at `name`), then removes the folder itself when
 // it is empty and `name` still names it: never its parents, never what was put in its place.
 // The uninstaller's own folder may stay; a whole tree that stays is told.
@@ -176,7 +169,7 @@ Platform::Leftovers walkFrom(int folder, const QByteArray &name, RemovalWalk::Hi
 {
     struct stat opened = {};
     if (fstat(folder, &opened) != 0)
-        return failedAt(QFile::decodeName(name));
+        return Platform::Leftovers::failedAt(QFile::decodeName(name));
     Walk walk = {opened.st_dev,
                  mountOf(folder),
                  hidden == RemovalWalk::Hidden::Keep,
@@ -204,10 +197,10 @@ Platform::Leftovers removeTree(const QString &path, Hidden hidden, const QString
     const QByteArray name = QFile::encodeName(path);
     struct stat entry = {};
     if (name.isEmpty())
-        return failedAt(path);
+        return Platform::Leftovers::failedAt(path);
     if (lstat(name.constData(), &entry) != 0) {
         if (errno != ENOENT)
-            return failedAt(path);
+            return Platform::Leftovers::failedAt(path);
         Platform::Leftovers nothing;
         nothing.wasThere = false;
         return nothing;
@@ -222,7 +215,7 @@ Platform::Leftovers removeTree(const QString &path, Hidden hidden, const QString
     }
     const int folder = open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
-        return failedAt(path);
+        return Platform::Leftovers::failedAt(path);
     // A mount point in the tree's name (a bind mount of another folder) is not the tree's own:
     // it stays with everything on it, as a mount inside the tree does.
     const int parent = openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -231,11 +224,8 @@ Platform::Leftovers removeTree(const QString &path, Hidden hidden, const QString
                          || mountOf(parent) != mountOf(folder);
     if (parent >= 0)
         close(parent);
-    Platform::Leftovers left;
-    if (mounted)
-        left.kept << path;
-    else
-        left = walkFrom(folder, name, hidden, keep);
+    const Platform::Leftovers left =
+        mounted ? Platform::Leftovers::keptAt(path) : walkFrom(folder, name, hidden, keep);
     close(folder);
     return left;
 }
@@ -246,7 +236,7 @@ Platform::Leftovers removeTreeAt(int folder, const QString &path, Hidden hidden,
     // A descriptor of its own: the walk's listing must not move the caller's position.
     const int walked = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (walked < 0)
-        return failedAt(path);
+        return Platform::Leftovers::failedAt(path);
     Platform::Leftovers left = walkFrom(walked, QFile::encodeName(path), hidden, keep);
     close(walked);
     return left;

@@ -25,11 +25,9 @@ QStringList paths(const std::vector<std::wstring> &entries)
 namespace RemovalWalk {
 Platform::Leftovers removeTree(const QString &path, Hidden hidden, const QStringList &keep)
 {
+    if (path.isEmpty())
+        return Platform::Leftovers::failedAt(path);
     Platform::Leftovers left;
-    if (path.isEmpty()) {
-        left.failed << path;
-        return left;
-    }
     // The walk itself is plain Win32 over handles (win32api.cpp); only the path is Qt's.
     const QString native =
         QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));

@@ -144,9 +144,7 @@ Platform::Leftovers WindowsPlatform::removeTree(const QString &path, const QStri
 {
     if (isFullPath(path))
         return RemovalWalk::removeTree(path, RemovalWalk::Hidden::Remove, keep);
-    Leftovers left;
-    left.failed << path;
-    return left;
+    return Leftovers::failedAt(path);
 }
 
 Platform::Leftovers WindowsPlatform::emptyProgramFolder(const QStringList &keep)
@@ -154,9 +152,7 @@ Platform::Leftovers WindowsPlatform::emptyProgramFolder(const QStringList &keep)
     const QString folder = programFolder();
     if (!folder.isEmpty())
         return RemovalWalk::removeTree(folder, RemovalWalk::Hidden::Keep, keep);
-    Leftovers left;
-    left.kept << folder;
-    return left;
+    return Leftovers::keptAt(folder);
 }
 
 QString WindowsPlatform::folderPath(Folder folder)

@@ -6,13 +6,6 @@ Platform::HeldProgram QuietPlatform::holdTrusted(const QString &, Unfit *why)
     return 0;
 }
 
-Platform::Leftovers QuietPlatform::untouched(const QString &path)
-{
-    Leftovers left;
-    left.kept << path;
-    return left;
-}
-
 bool QuietPlatform::startProgram(const QString &, const QString &, Unfit *why)
 {
     *why = Unfit::Missing;

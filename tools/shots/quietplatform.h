@@ -15,12 +15,12 @@ public:
     void *loadLibrary(const QString &, Unfit *why, QString *) override;
     QFunctionPointer exportedAddress(void *, const char *) override { return nullptr; }
     std::optional<int> exitStatus(ProcessId) override { return std::nullopt; }
-    Leftovers deleteEntry(const QString &path) override { return untouched(path); }
+    Leftovers deleteEntry(const QString &path) override { return Leftovers::keptAt(path); }
     Leftovers removeTree(const QString &path, const QStringList &) override
     {
-        return untouched(path);
+        return Leftovers::keptAt(path);
     }
-    Leftovers emptyProgramFolder(const QStringList &) override { return untouched({}); }
+    Leftovers emptyProgramFolder(const QStringList &) override { return Leftovers::keptAt({}); }
     QString folderPath(Folder) override { return {}; }
     QString programFolder() override { return {}; }
     QString productFolder() override { return {}; }
@@ -36,7 +36,4 @@ public:
     bool showSystemBox(const QString &, const QString &, bool) override { return false; }
     void sleep(int) override {}
     void exitProcess(int) override {}
-
-private:
-    static Leftovers untouched(const QString &path);
 };
